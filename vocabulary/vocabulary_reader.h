@@ -1,0 +1,93 @@
+// Reading the vocabulary file back, entry by entry.
+//
+// The file is one run of fields, two to an entry (phrase, then meaning); lines do not group
+// them. How a field is read:
+//  - Blanks (spaces and tabs) before a field are passed over.
+//  - A field that begins with a double quote runs to the next double quote; commas and line
+//    ends inside belong to it. Anything between the closing quote and the next comma or line
+//    end is dropped. A quoted field that the end of the file cuts off holds the rest of the file.
+//  - Any other field runs to the next comma or line end; blanks at its end are dropped. When
+//    it is a decimal number (sign, digits, point, exponent, nothing else) it is marked as one.
+//  - A comma or a line end ends a field and is passed over. CR LF, a lone LF (files saved on
+//    Linux) and a lone CR are each one line end.
+//  - A field with nothing before its comma or line end is empty.
+//  - Where an entry would begin, empty lines and lines of blanks are passed over: hand-edited
+//    files often hold them, and reading one as an empty phrase would put every later entry
+//    out of step.
+//  - When the file ends before a field begins, that field cannot be read.
+#pragma once
+
+#include "vocabulary_file.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelu {
+
+enum OpenOutcome { Opened, NoSuchFile, OpenFailed };
+
+enum ReadOutcome {
+    EntryRead,
+    Incomplete, // the file ended before the phrase or the meaning began
+    ReadFailed, // the system could not read the file; reason says why
+};
+
+class VocabularyReader
+{
+public:
+    VocabularyReader();
+    ~VocabularyReader();
+    VocabularyReader(const VocabularyReader &) = delete;
+    VocabularyReader &operator=(const VocabularyReader &) = delete;
+
+private:
+    friend OpenOutcome OpenReader(VocabularyReader &, std::string &, const char *);
+    friend bool AtEndOfFile(VocabularyReader &);
+    friend ReadOutcome ReadEntry(VocabularyReader &, VocabularyEntry &, std::string &);
+    friend void CloseReader(VocabularyReader &);
+
+    enum FieldOutcome { FieldRead, NoField, FieldFailed };
+
+    bool refill();
+    int peek();
+    void skipBlanks();
+    void skipEmptyLines();
+    void skipLineEnd();
+    FieldOutcome readField(std::string &text, bool &isNumber);
+    void readQuoted(std::string &text);
+    void readUnquoted(std::string &text);
+
+    static constexpr std::size_t kBlockSize = 128 * 1024;
+
+    std::FILE *file_ = nullptr;
+    std::unique_ptr<char[]> block_;
+    std::size_t position_ = 0; // next unread byte in block_
+    std::size_t length_ = 0; // bytes held in block_
+    bool endOfFile_ = false; // the file has no bytes left beyond block_
+    int error_ = 0; // errno of a failed read, 0 when none
+};
+
+// Opens the file for reading at its first byte. NoSuchFile only when nothing of that name
+// exists; anything else that stops reading (a folder, no permission) is OpenFailed, with the
+// system's reason.
+OpenOutcome OpenReader(
+    VocabularyReader &reader, std::string &reason, const char *path = kVocabularyFileName);
+
+// True when no entry is left: nothing but empty lines and blanks remain. False after a read
+// error, so that the next ReadEntry reports it.
+bool AtEndOfFile(VocabularyReader &reader);
+
+// Reads the next two fields into entry, reusing its strings' storage. After anything but
+// EntryRead the reader is only closed.
+ReadOutcome ReadEntry(VocabularyReader &reader, VocabularyEntry &entry, std::string &reason);
+
+void CloseReader(VocabularyReader &reader);
+
+// True when text is a decimal number: an optional sign, digits with at most one decimal
+// point (at least one digit), and an optional exponent (e or E, optional sign, digits).
+bool IsDecimalNumber(std::string_view text);
+
+} // namespace kelu
