@@ -12,6 +12,9 @@ echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 
+echo "== the core on Windows (cross-built, under Wine)"
+bash scripts/windows-check.sh
+
 echo "== tests"
 source scripts/xserver.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"

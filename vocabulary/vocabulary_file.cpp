@@ -1,5 +1,6 @@
 #include "vocabulary_file.h"
 
+#include "create_new_file.h"
 #include "system_reason.h"
 
 #include <cerrno>
@@ -102,8 +103,8 @@ std::string SeedFileContent()
 
 WriteResult WriteSeedFile(const char *path)
 {
-    // "x": fail rather than open a file that appeared since the search looked.
-    std::FILE *file = std::fopen(path, "wbx");
+    // Fail rather than open a file that appeared since the search looked.
+    std::FILE *file = CreateNewFile(path);
     if (!file)
         return Failure(errno);
     std::setvbuf(file, nullptr, _IONBF, 0);
