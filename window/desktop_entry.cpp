@@ -28,7 +28,8 @@ QHash<QString, QString> MainGroup(const QString &entryText)
     return keys;
 }
 
-// Undoes the escapes of a string value: \s, \n, \t, \r and \\.
+// Undoes the escapes of a string value: \s, \n, \t, \r and \\. Any other backslash stays for
+// the quoting of the Exec key, where hand-written entries often put \" with one backslash.
 QString UnescapeValue(const QString &value)
 {
     QString text;
@@ -51,7 +52,11 @@ QString UnescapeValue(const QString &value)
         case 'r':
             text += QLatin1Char('\r');
             break;
+        case '\\':
+            text += next;
+            break;
         default:
+            text += QLatin1Char('\\');
             text += next;
         }
     }

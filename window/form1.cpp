@@ -99,8 +99,8 @@ public:
     void Append(std::string_view block) override { window_.appendToText2(FromWindows1252(block)); }
     bool Ask(std::string_view prompt, std::string_view title) override
     {
-        return window_.ShowMessage(QString::fromLatin1(prompt.data(), prompt.size()),
-                   MessageButtons::OkCancel, QString::fromLatin1(title.data(), title.size()))
+        return window_.ShowMessage(QLatin1String(prompt.data(), qsizetype(prompt.size())),
+                   MessageButtons::OkCancel, QLatin1String(title.data(), qsizetype(title.size())))
             == MessageOk;
     }
     void Show(std::string_view prompt) override

@@ -21,8 +21,8 @@ QString Block(const QString &phrase, const QString &meaning)
 QString SeedBlock(int number)
 {
     const SeedEntry &seed = kSeedEntries[number - 1];
-    return Block(QString::fromLatin1(seed.phrase.data(), seed.phrase.size()),
-        QString::fromLatin1(seed.meaning.data(), seed.meaning.size()));
+    return Block(QLatin1String(seed.phrase.data(), qsizetype(seed.phrase.size())),
+        QLatin1String(seed.meaning.data(), qsizetype(seed.meaning.size())));
 }
 
 // A vocabulary of count entries that all hold "kelu".
