@@ -113,19 +113,22 @@ private:
 };
 
 Form1::Form1()
-    : Form1(std::make_unique<BoxMessages>(this), nullptr)
+    : Form1(nullptr)
 {
 }
 
 Form1::Form1(Messages &messages)
-    : Form1(nullptr, &messages)
+    : Form1(&messages)
 {
 }
 
-Form1::Form1(std::unique_ptr<Messages> ownMessages, Messages *messages)
-    : ownMessages_(std::move(ownMessages))
-    , messages_(messages ? *messages : *ownMessages_)
+Form1::Form1(Messages *messages)
+    : messages_(messages)
 {
+    if (!messages_) {
+        ownMessages_ = std::make_unique<BoxMessages>(this);
+        messages_ = ownMessages_.get();
+    }
     InstallFontSubstitutes();
     setWindowTitle(QStringLiteral("Kelu Dictionary"));
     setWindowIcon(QIcon(QStringLiteral(":/kelu.png")));
@@ -267,7 +270,7 @@ void Form1::SetBoxText(QPlainTextEdit *box, const QString &text)
 MessageAnswer Form1::ShowMessage(
     const QString &prompt, MessageButtons buttons, const QString &title)
 {
-    return messages_.show(
+    return messages_->show(
         prompt, buttons, title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title);
 }
 
@@ -291,15 +294,15 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QPlainTextEdit *>(watched);
     if (box && (box == Text1 || box == Text2)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
         // The boxes claim some keys for themselves (Ctrl+A selects all) before the shortcut
         // map sees them; the menu's keys must reach the menu from the boxes too.
-        if (event->type() == QEvent::ShortcutOverride && isMenuShortcut(key)) {
+        if (event->type() == QEvent::ShortcutOverride
+            && isMenuShortcut(static_cast<QKeyEvent *>(event))) {
             event->ignore();
             return true;
         }
         if (event->type() == QEvent::KeyPress)
-            return filterTypedKey(box, key);
+            return filterTypedKey(box, static_cast<QKeyEvent *>(event));
     }
     return QMainWindow::eventFilter(watched, event);
 }

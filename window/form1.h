@@ -77,7 +77,8 @@ private slots:
 private:
     class SearchServices;
 
-    explicit Form1(std::unique_ptr<Messages> ownMessages, Messages *messages);
+    // The window showing its messages through messages, or through its own real boxes when null.
+    explicit Form1(Messages *messages);
     void createControls();
     void createMenus();
     void connectCommands();
@@ -89,7 +90,7 @@ private:
         const QPlainTextEdit *box, const QString &what, const QString &failure);
 
     std::unique_ptr<Messages> ownMessages_;
-    Messages &messages_;
+    Messages *messages_;
 
     ClientArea *clientArea = nullptr;
     QPlainTextEdit *Text1 = nullptr;

@@ -20,7 +20,7 @@ QString FromWindows1252(std::string_view bytes);
 std::optional<unsigned char> Windows1252Code(char32_t character);
 
 // Fills bytes with the text in Windows-1252 and gives nothing; or, when a character has no
-// byte, gives the first such character and leaves bytes unspecified.
+// byte, gives the first such character, with bytes holding only what came before it.
 std::optional<char32_t> ToWindows1252(QStringView text, std::string &bytes);
 
 } // namespace kelu
