@@ -7,9 +7,5 @@ source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELU_TESTS=OFF >/dev/null
 cmake --build build
-if [ ! -x build/app/kelu ]; then
-    echo "The window is not built yet: only the vocabulary core exists so far." >&2
-    exit 1
-fi
 cd "$here"
 exec "$OLDPWD/build/app/kelu"

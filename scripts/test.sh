@@ -9,7 +9,7 @@ echo "== formatting"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELU_TESTS=ON >/dev/null
 cmake --build build
 
 echo "== the core on Windows (cross-built, under Wine)"
