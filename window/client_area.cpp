@@ -5,9 +5,9 @@
 
 namespace kelu {
 
-ClientArea::ClientArea(const QPixmap &picture, QSize designedSize, QWidget *parent)
+ClientArea::ClientArea(const QString &picturePath, QSize designedSize, QWidget *parent)
     : QWidget(parent)
-    , picture_(picture)
+    , picturePath_(picturePath)
     , designedSize_(designedSize)
 {
     // Beyond the picture (a window larger than it) the palette's window colour shows.
@@ -21,6 +21,12 @@ QSize ClientArea::sizeHint() const
 
 void ClientArea::paintEvent(QPaintEvent *)
 {
+    // The picture is large: decoding it at the first paint rather than when the window is made
+    // lets the about message, which comes before the window, show at once.
+    if (!pictureLoaded_) {
+        picture_.load(picturePath_);
+        pictureLoaded_ = true;
+    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture_);
 }

@@ -12,7 +12,8 @@ class ClientArea : public QWidget
     Q_OBJECT
 
 public:
-    ClientArea(const QPixmap &picture, QSize designedSize, QWidget *parent = nullptr);
+    // picturePath names the background picture, decoded when it is first drawn.
+    ClientArea(const QString &picturePath, QSize designedSize, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 signals:
@@ -27,7 +28,9 @@ protected:
 private:
     bool onBackground(QPointF point) const;
 
+    QString picturePath_;
     QPixmap picture_;
+    bool pictureLoaded_ = false;
     QSize designedSize_;
     bool pressed_ = false;
 };

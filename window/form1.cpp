@@ -145,7 +145,7 @@ Form1::~Form1() = default;
 
 void Form1::createControls()
 {
-    clientArea = new ClientArea(QPixmap(QStringLiteral(":/background.jpg")), kClientSize);
+    clientArea = new ClientArea(QStringLiteral(":/background.jpg"), kClientSize);
     setCentralWidget(clientArea);
 
     const auto makeBox = [this](const char *name, QRect place, const QFont &font,
