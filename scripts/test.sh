@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kelulex and runs every test: formatting, the core and the window (in a real X server).
+# Builds Kelulex and runs every test: formatting, the core and the window (in a real X server),
+# then the same tests with the sanitizers and the fuzz target of the vocabulary file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -14,4 +15,7 @@ cmake --build build
 
 echo "== tests"
 source scripts/xserver.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh
