@@ -10,10 +10,11 @@
 //    reader's blocks.
 //  - Adding an entry keeps every earlier byte and writes the entry's line after it (a CR LF
 //    first when the last line has none; a double quote stored as an apostrophe). When the file
-//    read cleanly and is closed at its end, it then reads as before with the new entry at the
-//    end. "Closed at its end" means that a line end added to the file changes nothing: a file
-//    that ends inside an open quoted field or with a phrase without its meaning lets the new
-//    line run into that entry, which is how the format reads, so those files are not held to it.
+//    read cleanly (every entry whole) and is closed at its end, it then reads as before with the
+//    new entry at the end. "Closed at its end" means that a line end added to the file changes
+//    nothing: a file that ends inside an open quoted field lets the new line run into that
+//    field, which is how the format reads, so such files are not held to it; nor are files
+//    whose last phrase lacks its meaning, which the new entry's phrase then becomes.
 //
 // Input layout: byte 0 is the length of the search text, byte 1 of the phrase to add, byte 2 of
 // its meaning; byte 3 answers the count questions (bit n set: Cancel at question n); bytes 4
@@ -263,7 +264,8 @@ void EnterOwnFolder()
     });
 }
 
-// Where the empty lines in front of the file push its bytes: just short of one of these.
+// Where the empty lines in front of the file push its bytes: just short of one of these (0:
+// no empty lines). Most inputs get none, since reading 128 KiB of them costs more than the rest.
 constexpr std::array<std::size_t, 8> kBoundaries = {0, 0, 0, 0, 0, 0, 4096, 131072};
 
 } // namespace

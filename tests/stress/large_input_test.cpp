@@ -259,7 +259,10 @@ TEST_F(HostileFile, FileThatGrowsWhileItIsSearched)
         _exit(0);
     }
     ASSERT_GT(writer, 0);
-    while (std::filesystem::file_size(kVocabularyFileName) < 256 * kMiB + kMiB) { }
+    // Let it write a first MiB, so that the search begins on a file already growing.
+    const std::uintmax_t start = std::filesystem::file_size(kVocabularyFileName);
+    while (std::filesystem::file_size(kVocabularyFileName) < start + kMiB)
+        ASSERT_EQ(waitpid(writer, nullptr, WNOHANG), 0) << "the writer stopped";
 
     const ChildRun run = InChild([] {
         CountingBox box;
