@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds Kelulex and runs every test: formatting, the core and the window (in a real X server).
+# Builds Kelulex and runs every test: formatting, the core as a Windows program, the tests built
+# with the sanitizers, the fuzz target of the vocabulary file (KELU_FUZZ_SECONDS, 60 unless set),
+# the large-file tests, and last the tests of the core and the window (in a real X server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -15,6 +17,13 @@ cmake --build build
 echo "== the core on Windows (cross-built, under Wine)"
 bash scripts/windows-check.sh
 
-echo "== tests"
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh
+
 source scripts/xserver.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+echo "== large and hostile files"
+ctest --test-dir build --output-on-failure -L slow
+
+# Last, so that its summary closes the output.
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600 -LE slow

@@ -75,9 +75,12 @@ bool VocabularyReader::refill()
     if (endOfFile_ || error_ != 0)
         return false;
     position_ = 0;
+    const std::size_t wanted
+        = unread_ < kBlockSize ? static_cast<std::size_t>(unread_) : kBlockSize;
     errno = 0;
-    length_ = std::fread(block_.get(), 1, kBlockSize, file_);
-    if (length_ < kBlockSize) {
+    length_ = wanted > 0 ? std::fread(block_.get(), 1, wanted, file_) : 0;
+    unread_ -= length_;
+    if (length_ < wanted || unread_ == 0) {
         if (std::ferror(file_))
             error_ = errno ? errno : EIO;
         else
@@ -185,6 +188,18 @@ VocabularyReader::FieldOutcome VocabularyReader::readField(std::string &text, bo
 OpenOutcome OpenReader(VocabularyReader &reader, std::string &reason, const char *path)
 {
     CloseReader(reader);
+    // Only a regular file is read. A folder is no vocabulary, and a device or a pipe in the
+    // file's place (a link to /dev/zero) would never end, or would block before its first byte.
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(status)) {
+        reason = SystemReason(EISDIR);
+        return OpenFailed;
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        reason = "Not a regular file";
+        return OpenFailed;
+    }
     reader.file_ = std::fopen(path, "rb");
     if (!reader.file_) {
         const int error = errno;
@@ -193,15 +208,17 @@ OpenOutcome OpenReader(VocabularyReader &reader, std::string &reason, const char
         reason = SystemReason(error);
         return OpenFailed;
     }
-    // Opening a folder for reading succeeds on some systems; it is no vocabulary all the same.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        CloseReader(reader);
-        reason = SystemReason(EISDIR);
-        return OpenFailed;
-    }
     // The reader keeps its own block; a second buffer inside the stream would only copy.
     std::setvbuf(reader.file_, nullptr, _IONBF, 0);
+    // The size now is where this reader's file ends. When it cannot be told, the reader reads
+    // on until no byte comes.
+    reader.unread_ = UINTMAX_MAX;
+    if (std::fseek(reader.file_, 0, SEEK_END) == 0) {
+        const long size = std::ftell(reader.file_);
+        if (size >= 0)
+            reader.unread_ = static_cast<std::uintmax_t>(size);
+    }
+    std::rewind(reader.file_);
     if (!reader.block_)
         reader.block_ = std::make_unique<char[]>(VocabularyReader::kBlockSize);
     return Opened;
@@ -238,6 +255,7 @@ void CloseReader(VocabularyReader &reader)
     reader.file_ = nullptr;
     reader.position_ = 0;
     reader.length_ = 0;
+    reader.unread_ = 0;
     reader.endOfFile_ = false;
     reader.error_ = 0;
 }

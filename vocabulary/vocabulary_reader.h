@@ -15,11 +15,14 @@
 //    files often hold them, and reading one as an empty phrase would put every later entry
 //    out of step.
 //  - When the file ends before a field begins, that field cannot be read.
+//  - The file ends where it ended when the reader opened it: another program may append to it
+//    meanwhile, and a search must end all the same. What it added shows in the next search.
 #pragma once
 
 #include "vocabulary_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -66,13 +69,14 @@ private:
     std::unique_ptr<char[]> block_;
     std::size_t position_ = 0; // next unread byte in block_
     std::size_t length_ = 0; // bytes held in block_
+    std::uintmax_t unread_ = 0; // bytes of the file, as large as it was when opened, not yet read
     bool endOfFile_ = false; // the file has no bytes left beyond block_
     int error_ = 0; // errno of a failed read, 0 when none
 };
 
 // Opens the file for reading at its first byte. NoSuchFile only when nothing of that name
-// exists; anything else that stops reading (a folder, no permission) is OpenFailed, with the
-// system's reason.
+// exists; anything else that stops reading (a folder, no permission, a device or a pipe in the
+// file's place) is OpenFailed, with the reason in words.
 OpenOutcome OpenReader(
     VocabularyReader &reader, std::string &reason, const char *path = kVocabularyFileName);
 

@@ -1,45 +1,20 @@
+#include "faults.h"
 #include "temp_dir.h"
 #include "vocabulary_file.h"
 #include "vocabulary_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace kelu {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::InTempDir;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
 class Writer : public InTempDir
 {
-};
-
-// Lowers the largest file size this process may write, as a nearly full quota would; the
-// signal that would end the process is ignored, so the write fails half-way instead.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_ {};
-    void (*previousHandler_)(int) = nullptr;
 };
 
 TEST_F(Writer, SeedFileIsExactlyTheFifteenEntries)
