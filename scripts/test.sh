@@ -15,3 +15,6 @@ cmake --build build
 echo "== tests"
 source scripts/xserver.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+echo "== benchmark smoke run"
+bash bench/run.sh --smoke
