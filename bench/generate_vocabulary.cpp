@@ -59,7 +59,7 @@ public:
     std::string Phrase()
     {
         std::string phrase;
-        for (int word = Between(1, 3); word > 0; --word) {
+        for (int word = Between(1, 4); word > 0; --word) {
             if (!phrase.empty())
                 phrase += ' ';
             for (int syllable = Between(1, 3); syllable > 0; --syllable)
@@ -73,7 +73,7 @@ public:
     std::string Meaning()
     {
         std::string meaning;
-        for (int word = Between(2, 6); word > 0; --word) {
+        for (int word = Between(3, 9); word > 0; --word) {
             if (!meaning.empty())
                 meaning += Between(0, 7) == 0 ? ", " : " ";
             meaning += Pick(kWords);

@@ -56,10 +56,11 @@ generate=build/bench/kelu_bench_generate
 search=build/bench/kelu_bench_search
 mkdir -p "$dir"
 
-# Makes the file of the given size once; the same seed always gives the same file.
+# Makes the file of the given size, unless the generator made it already: the same seed always
+# gives the same file.
 vocabulary() {
     local file="$dir/kelu-$1.voc"
-    if [ ! -s "$file" ]; then
+    if [ ! -s "$file" ] || [ "$generate" -nt "$file" ]; then
         if [ "$smoke" = 1 ]; then "$generate" "$1" "$file" 2>/dev/null; else "$generate" "$1" "$file" >&2; fi
     fi
     echo "$file"
@@ -92,6 +93,7 @@ figure_1() {
     file=$(vocabulary "$search_size")
     echo "== Figure 1: the search core on $file ($(($(stat -c %s "$file") / MB)) MB), $runs pairs of runs"
     echo "   ratio = grep time / our time (our throughput relative to grep's)"
+    [ "$smoke" = 1 ] && echo "   (smoke run: the counts are checked, the times on so small a file mean nothing)"
     cat "$file" >/dev/null # into the page cache
     for word in "$rare" "$common"; do
         theirs=$(grep_count "$word" "$file")

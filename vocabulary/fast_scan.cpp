@@ -27,6 +27,16 @@
 #define KELU_FLATTEN
 #endif
 
+// How a scan goes, 64 bytes (a chunk) at a time:
+//  1. Classify: bitmasks, one bit a byte, of the quotes, of the two kinds of triple that usual
+//     lines are made of, and of where the search text may start (its first and last byte fit).
+//  2. Check: from the triples alone follows where every quote of a run of usual lines has to
+//     stand; any other quote, or a missing one, is an error. Lines before the first error are
+//     usual and read exactly as the reading rules read them.
+//  3. Search: the possible starts that lie in a text are compared in full, case folded; the
+//     first hit's line is the match once its line end is found before an error.
+// The plain C++, SSE2 and AVX2 scans differ in step 1 only.
+
 namespace kelu {
 
 namespace {
@@ -64,6 +74,7 @@ std::uint64_t PrefixParity(std::uint64_t bits)
     return bits;
 }
 
+// True when c may be `either` byte, in one letter case or the other.
 bool Either(SearchText::EitherCase either, unsigned char c)
 {
     return (c | either.bits) == either.value;
