@@ -192,7 +192,9 @@ private:
 
 #ifdef KELU_HAS_AVX2
 // The same as Sse2Chunks, 32 bytes at a time, with the prefix parity from one carry-less
-// multiplication (by all ones, which sums every bit with all the bits below it).
+// multiplication (by all ones, which sums every bit with all the bits below it). It is written
+// out again rather than shared through a template: AVX2 vectors may only pass between
+// functions compiled for AVX2, which a template's code is not.
 class Avx2Chunks
 {
 public:
