@@ -6,5 +6,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation fo
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # The Windows cross compiler and Wine check the core as a Windows program.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev clang-format xvfb xauth
-               binutils-mingw-w64-x86-64 cpp g++-mingw-w64-x86-64-posix wine64
+               binutils-mingw-w64-x86-64 cpp g++-mingw-w64-x86-64-posix wine64 time
                "${FUZZ_PACKAGES[@]}")

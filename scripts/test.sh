@@ -21,6 +21,9 @@ bash scripts/sanitize.sh
 bash scripts/fuzz.sh
 
 source scripts/xserver.sh
+echo "== benchmark smoke run"
+bash bench/run.sh --smoke
+
 echo "== large and hostile files"
 ctest --test-dir build --output-on-failure -L slow
 

@@ -3,6 +3,7 @@
 #include "text_match.h"
 #include "vocabulary_reader.h"
 
+#include <optional>
 #include <string>
 
 namespace kelu {
@@ -13,13 +14,13 @@ namespace {
 // last answered with OK.
 constexpr int kPageSize = 21;
 
-void AppendBlock(std::string &block, const VocabularyEntry &entry)
+void AppendBlock(std::string &block, std::string_view phrase, std::string_view meaning)
 {
     block.clear();
     block += "\r\n";
-    block += entry.phrase;
+    block += phrase;
     block += "\r\n\t";
-    block += entry.meaning;
+    block += meaning;
     block += "\r\n";
 }
 
@@ -39,7 +40,7 @@ void SeedMissingFile(Notice &notice, const char *path)
 } // namespace
 
 void RunSearch(std::string_view searchText, ResultBox &results, CountQuestion &countQuestion,
-    Notice &notice, const char *path)
+    Notice &notice, const char *path, ScanPath scanPath)
 {
     results.Empty();
     int page = 0;
@@ -58,10 +59,38 @@ void RunSearch(std::string_view searchText, ResultBox &results, CountQuestion &c
         return;
     }
 
-    const TextMatcher matcher(searchText);
-    VocabularyEntry entry;
+    // Lists one match; false when the count question is answered with Cancel.
     std::string block;
+    const auto list = [&](std::string_view phrase, std::string_view meaning) {
+        AppendBlock(block, phrase, meaning);
+        results.Append(block);
+        ++page;
+        ++total;
+        if (page < kPageSize)
+            return true;
+        page = 0;
+        return countQuestion.Ask(std::to_string(total) + " entries", kCountTitle);
+    };
+
+    const TextMatcher matcher(searchText);
+    std::optional<UsualEntryScanner> scanner;
+    if (scanPath != ScanPath::Plain)
+        scanner.emplace(searchText, scanPath);
+    VocabularyEntry entry;
     while (!AtEndOfFile(reader)) {
+        // The usual entries held in the reader's block go the fast way; the next entry that is
+        // not one, or that runs on past the block, goes by the reading rules below.
+        if (scanner) {
+            const UsualScan scan = scanner->Scan(UnreadBytes(reader));
+            TakeBytes(reader, scan.taken);
+            if (scan.matched) {
+                if (!list(scan.phrase, scan.meaning))
+                    break;
+                continue;
+            }
+            if (scan.taken > 0)
+                continue;
+        }
         switch (ReadEntry(reader, entry, reason)) {
         case EntryRead:
             break;
@@ -73,17 +102,9 @@ void RunSearch(std::string_view searchText, ResultBox &results, CountQuestion &c
             notice.Show(CannotRead(reason));
             return;
         }
-        if (!matcher.FoundIn(entry.meaning) && !matcher.FoundIn(entry.phrase))
-            continue;
-
-        AppendBlock(block, entry);
-        results.Append(block);
-        ++page;
-        ++total;
-        if (page >= kPageSize) {
-            if (!countQuestion.Ask(std::to_string(total) + " entries", kCountTitle))
+        if (matcher.FoundIn(entry.meaning) || matcher.FoundIn(entry.phrase)) {
+            if (!list(entry.phrase, entry.meaning))
                 break;
-            page = 0;
         }
     }
     CloseReader(reader);

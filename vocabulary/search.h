@@ -3,6 +3,7 @@
 // matches. It needs no window: the window hands it three small services.
 #pragma once
 
+#include "fast_scan.h"
 #include "vocabulary_file.h"
 
 #include <string_view>
@@ -41,8 +42,9 @@ inline constexpr std::string_view kFileNotFoundNotice
 
 // Lists every match of searchText in the vocabulary file at path. A missing file is created
 // with the seed entries after a notice, and nothing is listed. A file that exists but cannot be
-// read ends the search with a notice naming the reason; it is never written to.
+// read ends the search with a notice naming the reason; it is never written to. scanPath only
+// changes how fast the file is read, never what is listed.
 void RunSearch(std::string_view searchText, ResultBox &results, CountQuestion &countQuestion,
-    Notice &notice, const char *path = kVocabularyFileName);
+    Notice &notice, const char *path = kVocabularyFileName, ScanPath scanPath = ScanPath::Best);
 
 } // namespace kelu

@@ -248,6 +248,18 @@ ReadOutcome ReadEntry(VocabularyReader &reader, VocabularyEntry &entry, std::str
     return ReadFailed;
 }
 
+std::string_view UnreadBytes(const VocabularyReader &reader)
+{
+    if (reader.error_ != 0)
+        return {};
+    return {reader.block_.get() + reader.position_, reader.length_ - reader.position_};
+}
+
+void TakeBytes(VocabularyReader &reader, std::size_t count)
+{
+    reader.position_ += count;
+}
+
 void CloseReader(VocabularyReader &reader)
 {
     if (reader.file_)

@@ -41,6 +41,8 @@ enum ReadOutcome {
 class VocabularyReader
 {
 public:
+    static constexpr std::size_t kBlockSize = 128 * 1024; // bytes read from the file at a time
+
     VocabularyReader();
     ~VocabularyReader();
     VocabularyReader(const VocabularyReader &) = delete;
@@ -51,6 +53,8 @@ private:
     friend bool AtEndOfFile(VocabularyReader &);
     friend ReadOutcome ReadEntry(VocabularyReader &, VocabularyEntry &, std::string &);
     friend void CloseReader(VocabularyReader &);
+    friend std::string_view UnreadBytes(const VocabularyReader &);
+    friend void TakeBytes(VocabularyReader &, std::size_t);
 
     enum FieldOutcome { FieldRead, NoField, FieldFailed };
 
@@ -62,8 +66,6 @@ private:
     FieldOutcome readField(std::string &text, bool &isNumber);
     void readQuoted(std::string &text);
     void readUnquoted(std::string &text);
-
-    static constexpr std::size_t kBlockSize = 128 * 1024;
 
     std::FILE *file_ = nullptr;
     std::unique_ptr<char[]> block_;
@@ -89,6 +91,14 @@ bool AtEndOfFile(VocabularyReader &reader);
 ReadOutcome ReadEntry(VocabularyReader &reader, VocabularyEntry &entry, std::string &reason);
 
 void CloseReader(VocabularyReader &reader);
+
+// The bytes already read from the file and not yet taken, for a search that takes whole entries
+// straight from the reader's block; it reads nothing. Empty after a failed read, so that the
+// next ReadEntry reports the failure just where it always would.
+std::string_view UnreadBytes(const VocabularyReader &reader);
+
+// Takes count bytes of UnreadBytes as read: they must end where an entry ends.
+void TakeBytes(VocabularyReader &reader, std::size_t count);
 
 // True when text is a decimal number: an optional sign, digits with at most one decimal
 // point (at least one digit), and an optional exponent (e or E, optional sign, digits).
