@@ -15,6 +15,9 @@ cmake --build build
 echo "== the core on Windows (cross-built, under Wine)"
 bash scripts/windows-check.sh
 
+echo "== the window's benchmarks, a short smoke run"
+bash bench/window/run.sh --smoke
+
 echo "== tests"
 source scripts/xserver.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
