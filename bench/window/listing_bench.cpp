@@ -5,7 +5,7 @@
 //
 // Usage: kelu_listing_bench [--rounds R] [--small N] [--large N]
 // Fails (exit status 1) when a listing is wrong: a missing block or count question, or Text2
-// not showing its first line when the search ends.
+// not showing its first line, or scrolling past its last, when the search ends.
 #include "form1.h"
 #include "messages.h"
 
@@ -23,9 +23,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace kelu;
 
@@ -84,6 +89,12 @@ Listing ListMatches(const QString &folder, int count)
     auto *search = window.findChild<QPushButton *>(QStringLiteral("Command1"));
     window.SetBoxText(text1, QStringLiteral("kelu"));
 
+    // Every run starts with the memory freed before it handed back to the system, as in a new
+    // process: a small run would otherwise find the pages that a large one left behind, and
+    // skip the page faults that its own growth costs.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     QElapsedTimer clock;
     clock.start();
     search->click();
@@ -97,15 +108,17 @@ Listing ListMatches(const QString &folder, int count)
     const bool allListed = text2->blockCount() == 3 * count + 1
         && text2->document()->lastBlock().previous().text() == QLatin1Char('\t') + lastMeaning;
     const bool allAsked = messages.questions == count / 21;
-    const bool firstLineShows
-        = text2->verticalScrollBar()->value() == 0 && text2->textCursor().position() == 0;
-    listing.ok = allListed && allAsked && firstLineShows;
+    // From the first line, and scrolling no further than the last line.
+    const QScrollBar *bar = text2->verticalScrollBar();
+    const bool firstLineShows = bar->value() == 0 && text2->textCursor().position() == 0;
+    const bool rangeExact = bar->maximum() + bar->pageStep() == text2->document()->lineCount();
+    listing.ok = allListed && allAsked && firstLineShows && rangeExact;
     if (!listing.ok) {
         std::fprintf(stderr,
             "listing of %d matches: %d lines (want %d), %d count questions (want %d), "
-            "first line %s\n",
+            "first line %s, scroll range %s\n",
             count, text2->blockCount(), 3 * count + 1, messages.questions, count / 21,
-            firstLineShows ? "shown" : "not shown");
+            firstLineShows ? "shown" : "not shown", rangeExact ? "exact" : "not exact");
     }
     return listing;
 }
