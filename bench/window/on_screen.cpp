@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kelu::bench {
@@ -26,13 +27,16 @@ bool IsMessageBoxWindow(const QWindow *window)
 }
 
 // Waits for the reply to a request sent after everything before it: by then the server has
-// handled every earlier request of this connection.
+// handled every earlier request of this connection. Without an X server there is no screen to
+// wait for, and no figure: the process fails.
 void RoundTrip(QApplication &app)
 {
     auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *connection = x11->connection();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        std::fputs("the start-up benchmarks need an X server (QT_QPA_PLATFORM=xcb)\n", stderr);
+        std::_Exit(1);
+    }
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 

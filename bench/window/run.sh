@@ -62,6 +62,6 @@ for ((i = 1; i <= warmups + pairs; i++)); do
     kelu_times+=("$kelu") peer_times+=("$peer")
     ratios+=("$(awk -v a="$kelu" -v b="$peer" 'BEGIN { printf "%.4f\n", a / b }')")
 done
-echo "Kelulex (ms):    $(printf '%s\n' "${kelu_times[@]}" | summary)"
+echo "Kelulex (ms):     $(printf '%s\n' "${kelu_times[@]}" | summary)"
 echo "bare Qt box (ms): $(printf '%s\n' "${peer_times[@]}" | summary)"
 echo "start-up ratio (Kelulex / bare Qt box, $pairs pairs): $(printf '%s\n' "${ratios[@]}" | summary)"
