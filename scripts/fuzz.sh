@@ -14,7 +14,7 @@ out="$root/build-fuzz"
 
 echo "== fuzzing the vocabulary file: ${workers} workers for ${seconds} s"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DKELU_FUZZ=ON -DKELU_TESTS=OFF >/dev/null
+    -DKELU_FUZZ=ON -DKELU_TESTS=OFF -DKELU_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target vocabulary_fuzzer
 
 # New inputs go to build-fuzz/corpus, which a later run on this machine starts from; the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kelulex and runs every test: formatting, the core as a Windows program, the tests built
 # with the sanitizers, the fuzz target of the vocabulary file (KELU_FUZZ_SECONDS, 60 unless set),
-# the large-file tests, and last the tests of the core and the window (in a real X server).
+# a smoke run of the benchmarks, the large-file tests, and last the tests of the core and the
+# window (in a real X server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -20,9 +21,11 @@ bash scripts/windows-check.sh
 bash scripts/sanitize.sh
 bash scripts/fuzz.sh
 
-source scripts/xserver.sh
-echo "== benchmark smoke run"
+echo "== benchmarks, a short smoke run"
 bash bench/run.sh --smoke
+bash bench/window/run.sh --smoke
+
+source scripts/xserver.sh
 
 echo "== large and hostile files"
 ctest --test-dir build --output-on-failure -L slow

@@ -87,28 +87,55 @@ QString CharacterName(char32_t character)
 
 // The window's three services for the search: Text2 as the result box, and the message box as
 // the count question and as the notice.
+//
+// While they serve a search, Text2 sizes its scroll range from its line count alone, as for
+// centred scrolling: sizing it exactly means measuring the box's last page, and after every
+// block that would lay out every line listed. The range is exact again whenever the box can be
+// seen: behind a message, and once the search ends. In between the search does not return to
+// the event loop, so nothing draws the box, and its first line stays in view throughout.
 class Form1::SearchServices : public ResultBox, public CountQuestion, public Notice
 {
 public:
     explicit SearchServices(Form1 &window)
         : window_(window)
     {
+        window_.Text2->setCenterOnScroll(true);
     }
+    ~SearchServices() override { window_.Text2->setCenterOnScroll(false); }
 
     void Empty() override { window_.SetBoxText(window_.Text2, QString()); }
     void Append(std::string_view block) override { window_.appendToText2(FromWindows1252(block)); }
     bool Ask(std::string_view prompt, std::string_view title) override
     {
+        const ExactScrollRange exact(*window_.Text2);
         return window_.ShowMessage(QLatin1String(prompt.data(), qsizetype(prompt.size())),
                    MessageButtons::OkCancel, QLatin1String(title.data(), qsizetype(title.size())))
             == MessageOk;
     }
     void Show(std::string_view prompt) override
     {
+        const ExactScrollRange exact(*window_.Text2);
         window_.ShowMessage(SystemText(std::string(prompt)));
     }
 
 private:
+    // Sizes box's scroll range exactly for as long as it lives.
+    class ExactScrollRange
+    {
+    public:
+        explicit ExactScrollRange(QPlainTextEdit &box)
+            : box_(box)
+        {
+            box_.setCenterOnScroll(false);
+        }
+        ~ExactScrollRange() { box_.setCenterOnScroll(true); }
+        ExactScrollRange(const ExactScrollRange &) = delete;
+        ExactScrollRange &operator=(const ExactScrollRange &) = delete;
+
+    private:
+        QPlainTextEdit &box_;
+    };
+
     Form1 &window_;
 };
 
@@ -350,8 +377,12 @@ void Form1::appendToText2(const QString &block)
     // Listed text is not the user's typing: keep it off the undo stack, as setPlainText does.
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
+    // Inside one edit the cursor does not work out where on screen it stands, which would lay
+    // out the box's last line; the box takes the change once, at its end.
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     end.insertText(block);
+    end.endEditBlock();
     document->setUndoRedoEnabled(true);
     // A caret at the end of an empty box moves along with the text; bring it back.
     if (Text2->textCursor().position() != 0)

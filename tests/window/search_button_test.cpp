@@ -98,6 +98,26 @@ private slots:
         QCOMPARE(box->verticalScrollBar()->value(), 0);
     }
 
+    // The scroll bar ends where the last line meets the bottom of the box, never beyond it, at
+    // every moment the listing can be seen: behind each count question and after the search.
+    void scrollRangeEndsAtTheLastLine()
+    {
+        WriteFile(kVocabulary, KeluEntries(50));
+        QPlainTextEdit *box = Box(*window_, "Text2");
+        const auto rangeEndsAtLastLine = [box] {
+            const QScrollBar *bar = box->verticalScrollBar();
+            return bar->value() == 0
+                && bar->maximum() + bar->pageStep() == box->document()->lineCount();
+        };
+        QList<bool> exactAtQuestion;
+        messages_->onShow = [&] { exactAtQuestion << rangeEndsAtLastLine(); };
+
+        search(QStringLiteral("kelu"));
+        QCOMPARE(exactAtQuestion, QList<bool>({true, true}));
+        QVERIFY(rangeEndsAtLastLine());
+        QVERIFY(box->verticalScrollBar()->maximum() > 0);
+    }
+
     void cancelEndsTheSearchWithTheListingKept()
     {
         WriteFile(kVocabulary, KeluEntries(50));
