@@ -38,24 +38,13 @@ QString SystemWords(int error)
 
 Q_DECLARE_METATYPE(Action)
 
-class AddingTest : public QObject
+class AddingTest : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        dir_.emplace();
-        messages_.emplace();
-        window_.emplace(*messages_);
-        QVERIFY(ShowActive(*window_));
-    }
-    void cleanup()
-    {
-        window_.reset();
-        messages_.reset();
-        dir_.reset();
-    }
+    void init() { QVERIFY(openWindow()); }
+    void cleanup() { closeWindow(); }
 
     void appendsTheBoxesAsOneEntryAndEmptiesThem_data()
     {
@@ -207,10 +196,6 @@ private:
         window_->SetBoxText(Box(*window_, "Text2"), meaning);
     }
     QString text(const char *name) { return window_->GetBoxText(Box(*window_, name)); }
-
-    std::optional<TempCurrentDir> dir_;
-    std::optional<ScriptedMessages> messages_;
-    std::optional<Form1> window_;
 };
 
 QTEST_MAIN(AddingTest)

@@ -18,24 +18,13 @@ const QString kNotFound = QStringLiteral("Sorry - File not found.  Creating new 
 
 } // namespace
 
-class KeyFiltersTest : public QObject
+class KeyFiltersTest : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        dir_.emplace();
-        messages_.emplace();
-        window_.emplace(*messages_);
-        QVERIFY(ShowActive(*window_));
-    }
-    void cleanup()
-    {
-        window_.reset();
-        messages_.reset();
-        dir_.reset();
-    }
+    void init() { QVERIFY(openWindow()); }
+    void cleanup() { closeWindow(); }
 
     void handlersReplaceOrSwallowTheCode_data()
     {
@@ -149,10 +138,6 @@ private:
         box->moveCursor(QTextCursor::End);
     }
     QString text(const char *name) { return window_->GetBoxText(Box(*window_, name)); }
-
-    std::optional<TempCurrentDir> dir_;
-    std::optional<ScriptedMessages> messages_;
-    std::optional<Form1> window_;
 };
 
 QTEST_MAIN(KeyFiltersTest)

@@ -36,24 +36,13 @@ QByteArray KeluEntries(int count)
 
 } // namespace
 
-class SearchButtonTest : public QObject
+class SearchButtonTest : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        dir_.emplace();
-        messages_.emplace();
-        window_.emplace(*messages_);
-        QVERIFY(ShowActive(*window_));
-    }
-    void cleanup()
-    {
-        window_.reset();
-        messages_.reset();
-        dir_.reset();
-    }
+    void init() { QVERIFY(openWindow()); }
+    void cleanup() { closeWindow(); }
 
     void listsTheMatchesInText2()
     {
@@ -189,10 +178,6 @@ private:
         QTest::mouseClick(Button(*window_, "Command1"), Qt::LeftButton);
     }
     QString text2() { return window_->GetBoxText(Box(*window_, "Text2")); }
-
-    std::optional<TempCurrentDir> dir_;
-    std::optional<ScriptedMessages> messages_;
-    std::optional<Form1> window_;
 };
 
 QTEST_MAIN(SearchButtonTest)

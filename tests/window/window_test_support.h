@@ -122,6 +122,30 @@ inline bool ShowActive(Form1 &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+// The base of tests that drive a shown, active window in a fresh current directory, its
+// messages answered from a script: init() calls openWindow(), cleanup() closeWindow().
+class WindowTest : public QObject
+{
+protected:
+    bool openWindow()
+    {
+        dir_.emplace();
+        messages_.emplace();
+        window_.emplace(*messages_);
+        return ShowActive(*window_);
+    }
+    void closeWindow()
+    {
+        window_.reset();
+        messages_.reset();
+        dir_.reset();
+    }
+
+    std::optional<TempCurrentDir> dir_;
+    std::optional<ScriptedMessages> messages_;
+    std::optional<Form1> window_;
+};
+
 // Opens menu from the menu bar with the mouse and clicks item in it.
 inline void ChooseMenuItem(Form1 &window, QMenu *menu, QAction *item)
 {
