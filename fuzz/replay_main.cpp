@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         std::ifstream in(input, std::ios::binary);
         const std::string bytes(
             (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "%s\n", input.filename().c_str());
+        std::fprintf(stderr, "%s\n", input.filename().string().c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
     }
     std::printf("%zu inputs checked\n", inputs.size());

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -255,8 +256,14 @@ void EnterOwnFolder()
     static std::string folder;
     if (!folder.empty())
         return;
-    folder = (std::filesystem::temp_directory_path() / "kelu-fuzz-XXXXXX").string();
-    Check(mkdtemp(folder.data()) != nullptr, "a temporary folder");
+    std::random_device random;
+    for (int tries = 0; folder.empty(); ++tries) {
+        Check(tries < 100, "a temporary folder");
+        const std::filesystem::path path = std::filesystem::temp_directory_path()
+            / ("kelu-fuzz-" + std::to_string(random()) + std::to_string(random()));
+        if (std::filesystem::create_directory(path))
+            folder = path.string();
+    }
     std::filesystem::current_path(folder);
     std::atexit([] {
         std::error_code ignored;

@@ -1,6 +1,8 @@
-// Checks the compiled Windows resources of kelu.exe (resources/kelu.rc, built
-// to a .res file by windres): the version record Explorer shows under
-// Properties > Details, and the program icon.
+// Checks the Windows resources of kelu.exe: the version record Explorer shows
+// under Properties > Details, and the program icon. Built for Linux, it reads
+// resources/kelu.rc as windres compiles it to a .res file; built for Windows,
+// it reads them out of the built kelu.exe itself with Windows' own resource
+// functions, and checks that the file is a GUI program, which opens no console.
 //
 // The .res file is a run of resources, each a header (sizes, type, name, ...)
 // followed by its data, every one starting on a 4-byte boundary.
@@ -19,8 +21,17 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#ifndef KELU_PROGRAM_FILE
+#error "KELU_PROGRAM_FILE must name the built kelu.exe"
+#endif
+#define KELU_RESOURCES_FROM KELU_PROGRAM_FILE
+#else
 #ifndef KELU_RES_FILE
 #error "KELU_RES_FILE must name the .res file produced by windres"
+#endif
+#define KELU_RESOURCES_FROM KELU_RES_FILE
 #endif
 
 namespace {
@@ -83,6 +94,7 @@ struct Resource
     Bytes data;
 };
 
+#ifndef _WIN32
 // A type or name field: 0xFFFF followed by a number, or a UTF-16 string.
 std::optional<std::uint16_t> readId(Bytes b, std::size_t &off)
 {
@@ -115,6 +127,47 @@ std::vector<Resource> readResources(Bytes file)
     }
     return out;
 }
+#endif
+
+#ifdef _WIN32
+// The icon, icon group and version resources of a program file, as Windows itself finds them.
+// The file stays loaded for the rest of the process, since the data points into it.
+std::vector<Resource> readProgramResources(const char *path)
+{
+    const HMODULE program
+        = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!program)
+        throw std::runtime_error(std::string("cannot load the resources of ") + path);
+    std::vector<Resource> out;
+    for (const std::uint16_t type : {kRtIcon, kRtGroupIcon, kRtVersion}) {
+        struct Found
+        {
+            HMODULE program;
+            std::uint16_t type;
+            std::vector<Resource> *out;
+        } found {program, type, &out};
+        EnumResourceNamesA(
+            program, MAKEINTRESOURCEA(type),
+            [](HMODULE module, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
+                auto *found = reinterpret_cast<Found *>(param);
+                HRSRC info = FindResourceA(module, name, MAKEINTRESOURCEA(found->type));
+                HGLOBAL loaded = info ? LoadResource(module, info) : nullptr;
+                if (!loaded)
+                    return TRUE;
+                Resource r;
+                r.type = found->type;
+                if (IS_INTRESOURCE(name))
+                    r.name = static_cast<std::uint16_t>(reinterpret_cast<ULONG_PTR>(name));
+                r.data = Bytes(static_cast<const std::uint8_t *>(LockResource(loaded)),
+                    SizeofResource(module, info));
+                found->out->push_back(r);
+                return TRUE;
+            },
+            reinterpret_cast<LONG_PTR>(&found));
+    }
+    return out;
+}
+#endif
 
 const Resource *findResource(
     const std::vector<Resource> &all, std::uint16_t type, std::uint16_t name)
@@ -213,8 +266,12 @@ class KeluResources : public ::testing::Test
 protected:
     void SetUp() override
     {
+#ifdef _WIN32
+        resources_ = readProgramResources(KELU_PROGRAM_FILE);
+#else
         file_ = readFile(KELU_RES_FILE);
         resources_ = readResources(file_);
+#endif
     }
 
     const Resource &resource(std::uint16_t type, std::uint16_t name) const
@@ -222,7 +279,7 @@ protected:
         const Resource *r = findResource(resources_, type, name);
         if (!r)
             throw std::runtime_error("no resource of type " + std::to_string(type) + " named "
-                + std::to_string(name) + " in " + KELU_RES_FILE);
+                + std::to_string(name) + " in " + KELU_RESOURCES_FROM);
         return *r;
     }
 
@@ -342,5 +399,21 @@ TEST_F(KeluResources, ProgramIcon)
     for (const Field &f : fields)
         EXPECT_EQ(f.actual, f.expected) << f.name;
 }
+
+#ifdef _WIN32
+// The subsystem field of the program file's optional header: Windows opens a console window
+// for a console program, and none for a GUI one.
+TEST(ProgramFile, IsAWindowsGuiProgram)
+{
+    const std::vector<std::uint8_t> file = readFile(KELU_PROGRAM_FILE);
+    const Bytes bytes(file);
+    ASSERT_EQ(u16(bytes, 0), 0x5A4D) << "no MZ header";
+    const std::size_t pe = u32(bytes, 0x3C);
+    ASSERT_EQ(u32(bytes, pe), 0x00004550u) << "no PE signature";
+    const std::size_t optional = pe + 4 + 20;
+    EXPECT_EQ(u16(bytes, optional), 0x20B) << "not a 64-bit program";
+    EXPECT_EQ(u16(bytes, optional + 68), IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+#endif
 
 } // namespace

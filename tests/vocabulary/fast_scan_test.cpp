@@ -298,6 +298,9 @@ TEST_F(FastAndPlainPaths, AgreeWhenTheFileCannotBeRead)
     // The loopback device has no link speed: the kernel presents it as a regular file of 4096
     // bytes whose every read fails.
     const char *unreadable = "/sys/class/net/lo/speed";
+#ifdef _WIN32
+    GTEST_SKIP() << unreadable << " is Linux's";
+#endif
     if (!std::filesystem::exists(unreadable))
         GTEST_SKIP() << unreadable << " is not here";
     std::filesystem::create_symlink(unreadable, kVocabularyFileName);

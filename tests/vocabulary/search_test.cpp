@@ -159,13 +159,17 @@ TEST_F(Search, UnreadableFileIsReportedAndNeverTouched)
     SearchRun run;
     run("a");
     EXPECT_EQ(run.box.text, "");
-    EXPECT_EQ(run.notice.shown, std::vector<std::string> {"Cannot read KELU.VOC: Is a directory"});
+    EXPECT_EQ(run.notice.shown,
+        std::vector<std::string> {"Cannot read KELU.VOC: Is a directory"});
     EXPECT_TRUE(std::filesystem::is_directory(kVocabularyFileName));
     EXPECT_TRUE(std::filesystem::is_empty(kVocabularyFileName));
 }
 
 TEST_F(Search, SeedFailureIsReported)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a link to a missing folder is a Linux fault";
+#endif
     // A link to a folder that does not exist: the name is missing, yet cannot be created.
     std::filesystem::create_symlink("no-such-folder/x", kVocabularyFileName);
     SearchRun run;

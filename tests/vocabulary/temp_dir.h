@@ -11,6 +11,14 @@
 
 namespace kelu::testing {
 
+// The system's words for a folder where the file is opened for adding: Windows gives
+// "Permission denied" for it, as for a file it may not write.
+#ifdef _WIN32
+inline const std::string kAppendToAFolder = "Permission denied";
+#else
+inline const std::string kAppendToAFolder = "Is a directory";
+#endif
+
 class InTempDir : public ::testing::Test
 {
 protected:

@@ -1,14 +1,16 @@
-#include "faults.h"
 #include "temp_dir.h"
 #include "vocabulary_file.h"
 #include "vocabulary_reader.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "faults.h"
+#endif
+
 namespace kelu {
 namespace {
 
-using testing::FileSizeLimit;
 using testing::InTempDir;
 using testing::ReadBytes;
 using testing::WriteBytes;
@@ -57,8 +59,10 @@ TEST_F(Writer, SeedNeverTouchesAnExistingFile)
     EXPECT_EQ(ReadBytes(kVocabularyFileName), "\"mine\",\"keep\"");
 }
 
+#ifndef _WIN32
 TEST_F(Writer, SeedThatCannotBeWrittenWholeLeavesNoFile)
 {
+    using testing::FileSizeLimit;
     WriteResult result;
     {
         const FileSizeLimit limit(100);
@@ -68,6 +72,7 @@ TEST_F(Writer, SeedThatCannotBeWrittenWholeLeavesNoFile)
     EXPECT_EQ(result.reason, "File too large");
     EXPECT_FALSE(std::filesystem::exists(kVocabularyFileName));
 }
+#endif
 
 struct AppendCase
 {
@@ -139,9 +144,15 @@ TEST_F(Writer, AppendFailuresLeaveTheFileAsItWas)
     std::filesystem::create_directory(kVocabularyFileName);
     WriteResult result = AppendEntry("a", "b");
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.reason, "Is a directory");
+    EXPECT_EQ(result.reason, testing::kAppendToAFolder);
     EXPECT_TRUE(std::filesystem::is_directory(kVocabularyFileName));
-    std::filesystem::remove(kVocabularyFileName);
+}
+
+#ifndef _WIN32
+TEST_F(Writer, AppendFailuresOfLinuxLeaveTheFileAsItWas)
+{
+    using testing::FileSizeLimit;
+    WriteResult result;
 
     // A full disk.
     std::filesystem::create_symlink("/dev/full", kVocabularyFileName);
@@ -170,6 +181,7 @@ TEST_F(Writer, AppendFailuresLeaveTheFileAsItWas)
     EXPECT_FALSE(result);
     EXPECT_FALSE(std::filesystem::exists(kVocabularyFileName));
 }
+#endif
 
 } // namespace
 } // namespace kelu

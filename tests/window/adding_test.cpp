@@ -147,6 +147,17 @@ private slots:
         QTest::addColumn<QString>("meaning");
         QTest::addColumn<QString>("message");
         const QString cannot = QStringLiteral("Cannot add the entry to KELU.VOC: ");
+#ifdef Q_OS_WIN
+        // Windows' C runtime has no words of its own for a folder in the file's place.
+        QTest::newRow("a folder named KELU.VOC")
+            << Action([](Form1 &) { QVERIFY(QDir().mkdir(kVocabulary)); }) << "p"
+            << "m" << cannot + SystemWords(EACCES);
+        QTest::newRow("a read-only file") << Action([](Form1 &) {
+            WriteFile(kVocabulary, SeedFileContent().c_str());
+            QVERIFY(QFile::setPermissions(kVocabulary, QFile::ReadOwner));
+        }) << "p"
+                                          << "m" << cannot + SystemWords(EACCES);
+#else
         QTest::newRow("a folder named KELU.VOC")
             << Action([](Form1 &) { QVERIFY(QDir().mkdir(kVocabulary)); }) << "p"
             << "m" << cannot + SystemWords(EISDIR);
@@ -154,6 +165,7 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), kVocabulary));
         }) << "p"
                                      << "m" << cannot + SystemWords(ENOSPC);
+#endif
         QTest::newRow("a phrase the code page cannot hold")
             << Action([](Form1 &) {}) << QStringLiteral("kel\u0101") << "m"
             << cannot
@@ -172,7 +184,13 @@ private slots:
         QFETCH(QString, meaning);
         QFETCH(QString, message);
         fault(*window_);
-        const QFileInfo before(kVocabulary);
+        // Read now: a QFileInfo looks at the file only when first asked.
+        const QFileInfo info(kVocabulary);
+        const bool existed = info.exists(), wasDir = info.isDir(), wasLink = info.isSymLink();
+        const auto bytesOf = [](const QFileInfo &file) {
+            return file.isFile() ? ReadFile(file.filePath()) : QByteArray(); // never /dev/full
+        };
+        const QByteArray bytes = bytesOf(info);
         setBoxes(phrase, meaning);
 
         CtrlAIn("Text1")(*window_);
@@ -184,9 +202,10 @@ private slots:
         QVERIFY(!Box(*window_, "Text1")->textCursor().hasSelection());
 
         const QFileInfo after(kVocabulary);
-        QCOMPARE(after.exists(), before.exists());
-        QCOMPARE(after.isDir(), before.isDir());
-        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.exists(), existed);
+        QCOMPARE(after.isDir(), wasDir);
+        QCOMPARE(after.isSymLink(), wasLink);
+        QCOMPARE(bytesOf(after), bytes);
     }
 
 private:

@@ -1,0 +1,107 @@
+// Editing the vocabulary file on Windows: "Edit Dictionary", Edit > Edit Vocabulary File and
+// Ctrl+E start the Notepad of the system folder on KELU.VOC, never a notepad.exe lying in the
+// current folder, and the window goes on at once.
+#include "window_test_support.h"
+#include "windows_watch.h"
+
+#include <chrono>
+
+using namespace kelu;
+using namespace kelu::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Action = std::function<void(Form1 &)>;
+
+const QString kPlantedMark = QStringLiteral("planted notepad ran");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class NotepadTest : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(openWindow());
+        WriteFile(kVocabulary, "\"Goopa.\",\"Hi. [Ewok]\"\r\n");
+        QVERIFY(QFile::copy(QStringLiteral(KELU_PLANTED_NOTEPAD), QStringLiteral("notepad.exe")));
+    }
+    void cleanup()
+    {
+        for (const DWORD process : editors_)
+            EndProcess(process);
+        editors_.clear();
+        closeWindow();
+    }
+
+    void systemNotepadOpensTheFile_data()
+    {
+        QTest::addColumn<Action>("edit");
+        QTest::newRow("Edit Dictionary") << Action(
+            [](Form1 &window) { QTest::mouseClick(Button(window, "Command6"), Qt::LeftButton); });
+        QTest::newRow("Edit > Edit Vocabulary File") << Action(
+            [](Form1 &window) { ChooseMenuItem(window, Menu(window, "e1"), Item(window, "evf")); });
+        QTest::newRow("Ctrl+E in Text1") << Action([](Form1 &window) {
+            Box(window, "Text1")->setFocus();
+            QTest::keyClick(Box(window, "Text1"), Qt::Key_E, Qt::ControlModifier);
+        });
+        QTest::newRow("Ctrl+E in Text2") << Action([](Form1 &window) {
+            Box(window, "Text2")->setFocus();
+            QTest::keyClick(Box(window, "Text2"), Qt::Key_E, Qt::ControlModifier);
+        });
+    }
+    void systemNotepadOpensTheFile()
+    {
+        QFETCH(Action, edit);
+        window_->SetBoxText(Box(*window_, "Text1"), QStringLiteral("kept"));
+        window_->SetBoxText(Box(*window_, "Text2"), QStringLiteral("also kept"));
+
+        edit(*window_); // back at once: nothing waits for the editor
+        QVERIFY(waitForEditor());
+        QCOMPARE(ProgramOf(editors_.back()), SystemNotepad());
+        QVERIFY2(!QFile::exists(kPlantedMark), "the notepad.exe of the current folder ran");
+        QCOMPARE(window_->GetBoxText(Box(*window_, "Text1")), QStringLiteral("kept"));
+        QCOMPARE(window_->GetBoxText(Box(*window_, "Text2")), QStringLiteral("also kept"));
+        QCOMPARE(ReadFile(kVocabulary), QByteArray("\"Goopa.\",\"Hi. [Ewok]\"\r\n"));
+        QVERIFY(messages_->shown.empty());
+    }
+
+    void twoClicksStartTwoEditors()
+    {
+        QTest::mouseClick(Button(*window_, "Command6"), Qt::LeftButton);
+        QVERIFY(waitForEditor());
+        QTest::mouseClick(Button(*window_, "Command6"), Qt::LeftButton);
+        QVERIFY(waitForEditor());
+        QVERIFY(editors_[0] != editors_[1]);
+    }
+
+    void missingFileIsNotCreated()
+    {
+        QVERIFY(QFile::remove(kVocabulary));
+        QTest::keyClick(Box(*window_, "Text1"), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(waitForEditor());
+        QVERIFY(!QFile::exists(kVocabulary));
+    }
+
+private:
+    // Waits for a new editor window on KELU.VOC and keeps its process, to end it afterwards.
+    bool waitForEditor()
+    {
+        const ShownWindow editor = WaitForWindow(
+            [this](const ShownWindow &window) { return IsNewWindowOnTheFile(window, editors_); },
+            20s, [] { QTest::qWait(50); });
+        if (editor.handle)
+            editors_.push_back(editor.process);
+        return editor.handle != nullptr;
+    }
+
+    std::vector<DWORD> editors_;
+};
+
+QTEST_MAIN(NotepadTest)
+#include "notepad_test.moc"
