@@ -143,13 +143,6 @@ TEST_F(Writer, AppendFailuresLeaveTheFileAsItWas)
     EXPECT_TRUE(std::filesystem::is_directory(kVocabularyFileName));
     std::filesystem::remove(kVocabularyFileName);
 
-    // A full disk.
-    std::filesystem::create_symlink("/dev/full", kVocabularyFileName);
-    result = AppendEntry("a", "b");
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.reason, "No space left on device");
-    std::filesystem::remove(kVocabularyFileName);
-
     // A write that stops half-way: the part written is cut away again.
     const std::string before = "\"a\",\"b\"";
     WriteBytes(kVocabularyFileName, before);

@@ -150,10 +150,10 @@ private slots:
         QTest::newRow("a folder named KELU.VOC")
             << Action([](Form1 &) { QVERIFY(QDir().mkdir(kVocabulary)); }) << "p"
             << "m" << cannot + SystemWords(EISDIR);
-        QTest::newRow("a full disk") << Action([](Form1 &) {
+        QTest::newRow("a device in the file's place") << Action([](Form1 &) {
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), kVocabulary));
         }) << "p"
-                                     << "m" << cannot + SystemWords(ENOSPC);
+                                                      << "m" << cannot + "Not a regular file";
         QTest::newRow("a phrase the code page cannot hold")
             << Action([](Form1 &) {}) << QStringLiteral("kel\u0101") << "m"
             << cannot
