@@ -83,5 +83,14 @@ TEST_F(WriteTarget, AnythingButARegularFileIsRefusedAndLeftAlone)
     }
 }
 
+// A link whose target is gone: adding creates the target, as opening for appending does.
+TEST_F(WriteTarget, DanglingLinkGetsItsTargetCreated)
+{
+    std::filesystem::create_symlink("elsewhere.voc", kVocabularyFileName);
+    ASSERT_TRUE(AppendEntry("Goopa.", "Hi."));
+    EXPECT_TRUE(std::filesystem::is_symlink(kVocabularyFileName));
+    EXPECT_EQ(testing::ReadBytes("elsewhere.voc"), "\"Goopa.\",\"Hi.\"\r\n");
+}
+
 } // namespace
 } // namespace kelu
