@@ -7,7 +7,9 @@ namespace kelu {
 // or socket that nobody reads fail with EPIPE, where the default action of SIGXFSZ and SIGPIPE
 // would end the whole process and lose the window with the user's texts. Changes those two
 // signals for the whole process, so only main calls it, first thing, before any thread starts.
-// Nothing on Windows, which has neither signal.
+// Programs started from the window keep SIGXFSZ ignored (Qt resets only SIGPIPE for them), so
+// that a text editor saving past the limit, too, gets an error instead of its end. Nothing on
+// Windows, which has neither signal.
 void IgnoreWriteSignals();
 
 } // namespace kelu
