@@ -24,6 +24,7 @@ bash scripts/fuzz.sh
 echo "== benchmarks, a short smoke run"
 bash bench/run.sh --smoke
 bash bench/window/run.sh --smoke
+bash bench/append/run.sh --smoke
 
 source scripts/xserver.sh
 

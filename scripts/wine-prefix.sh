@@ -18,3 +18,7 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
     /usr/lib/wine/wineserver -w
     touch "$WINEPREFIX/.ready"
 fi
+# One server for the whole run, started before the tests: programs that start together while
+# none runs yet can wait on each other for good.
+/usr/lib/wine/wineserver -p
+/usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1 || true

@@ -62,14 +62,18 @@ std::string EntryLine(std::string_view phrase, std::string_view meaning);
 
 // Appends the entry's line to the file, creating the file when there is none. When the file's
 // last byte is not a line end (a hand edit), a CR LF goes first so the entry starts its own line.
-// The line is written in one write; when writing or closing fails the file is cut back to the
-// size it had, so no part of a line is ever left behind.
+// Success means the line is on stable storage (with the folder's entry of a file it created),
+// so a power cut or a crash right after cannot take it. Only a regular file is written: a
+// device, a pipe or a socket in its place fails with "Not a regular file", and nothing waits
+// for one. When writing or flushing fails (a full disk, a file size limit: "File too large")
+// the file is cut back to the size it had, or removed when this call created it, so no part of
+// a line is ever left behind.
 WriteResult AppendEntry(
     std::string_view phrase, std::string_view meaning, const char *path = kVocabularyFileName);
 
-// Creates the file holding the 15 seed entries. It never opens a file that already exists
-// (exclusive create), and removes the file again when it could not be written whole, so that
-// the next search tries afresh.
+// Creates the file holding the 15 seed entries, on stable storage as AppendEntry's line is. It
+// never opens a file that already exists (exclusive create), and removes the file again when
+// it could not be written and flushed whole, so that the next search tries afresh.
 WriteResult WriteSeedFile(const char *path = kVocabularyFileName);
 
 // The whole content of a freshly seeded file (617 bytes).

@@ -20,17 +20,22 @@ namespace kelu {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ComesOnTheFile;
 using testing::EndProcess;
-using testing::IsNewWindowOnTheFile;
+using testing::IsNewProgramsWindow;
 using testing::ProgramOf;
 using testing::ShownWindow;
 using testing::SystemNotepad;
 using testing::WaitForWindow;
 
-// Presses the keys together, as a user's fingers would, in the window given.
+// Brings the window to the front, as a click on it would, and presses the keys together in
+// it, as a user's fingers would.
 void Press(HWND window, std::initializer_list<WORD> keys)
 {
-    SetForegroundWindow(window);
+    for (int tries = 0; tries < 100 && GetForegroundWindow() != window; ++tries) {
+        SetForegroundWindow(window);
+        Sleep(50);
+    }
     std::vector<INPUT> inputs;
     for (const WORD key : keys) {
         INPUT input = {};
@@ -54,7 +59,8 @@ protected:
     void SetUp() override
     {
         std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() / ("kelu-program-" + std::to_string(random()));
+        folder_
+            = std::filesystem::temp_directory_path() / ("kelu-program-" + std::to_string(random()));
         ASSERT_TRUE(std::filesystem::create_directory(folder_));
         std::ofstream(folder_ / "KELU.VOC", std::ios::binary) << "\"Goopa.\",\"Hi. [Ewok]\"\r\n";
         std::filesystem::copy_file(KELU_PLANTED_NOTEPAD, folder_ / "notepad.exe");
@@ -115,12 +121,13 @@ TEST_F(BuiltProgram, CtrlEStartsTheSystemNotepadAndTheProgramGoesOn)
     Press(main.handle, {VK_CONTROL, 'E'});
     const ShownWindow editor = WaitForWindow(
         [this](const ShownWindow &window) {
-            return IsNewWindowOnTheFile(window, {program_.dwProcessId});
+            return IsNewProgramsWindow(window, {program_.dwProcessId})
+                && ProgramOf(window.process) == SystemNotepad();
         },
         60s);
-    ASSERT_TRUE(editor.handle) << "no editor window on KELU.VOC";
+    ASSERT_TRUE(editor.handle) << "no Notepad of the system folder started";
     editors_.push_back(editor.process);
-    EXPECT_EQ(ProgramOf(editor.process), SystemNotepad());
+    EXPECT_TRUE(ComesOnTheFile(editor, 60s)) << "the editor's window is not on KELU.VOC";
     EXPECT_FALSE(std::filesystem::exists(folder_ / "planted notepad ran"))
         << "the notepad.exe of the current folder ran";
 

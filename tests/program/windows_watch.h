@@ -88,8 +88,8 @@ inline std::wstring SystemNotepad()
     return Lower(std::wstring(folder, length) + L"\\notepad.exe");
 }
 
-// A window on KELU.VOC shown by another process than this one and those known already.
-inline bool IsNewWindowOnTheFile(const ShownWindow &window, const std::vector<DWORD> &known)
+// A window of a program started since: another process than this one and those known.
+inline bool IsNewProgramsWindow(const ShownWindow &window, const std::vector<DWORD> &known)
 {
     if (window.process == GetCurrentProcessId())
         return false;
@@ -97,7 +97,21 @@ inline bool IsNewWindowOnTheFile(const ShownWindow &window, const std::vector<DW
         if (process == window.process)
             return false;
     }
-    return window.title.find(L"KELU.VOC") != std::wstring::npos;
+    return true;
+}
+
+// Whether the window's title comes to name KELU.VOC within timeout: an editor names the file
+// only once it has read it.
+inline bool ComesOnTheFile(const ShownWindow &window, std::chrono::milliseconds timeout,
+    const std::function<void()> &pump = {})
+{
+    return WaitForWindow(
+        [&window](const ShownWindow &shown) {
+            return shown.handle == window.handle
+                && shown.title.find(L"KELU.VOC") != std::wstring::npos;
+        },
+        timeout, pump)
+        .handle;
 }
 
 inline void EndProcess(DWORD processId)

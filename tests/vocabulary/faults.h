@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sched.h>
@@ -13,28 +12,22 @@
 
 namespace kelu::testing {
 
-// Lowers the largest file size this process may write, as a nearly full quota would; the
-// signal that would end the process is ignored, so the write fails half-way instead.
+// Lowers the largest file size this process may write, as a nearly full quota would. SIGXFSZ
+// keeps its default action, which ends the process: the file operations must keep it away.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
 private:
     rlimit saved_ {};
-    void (*previousHandler_)(int) = nullptr;
 };
 
 // Mounts a file system of the given size on folder, in a mount namespace of this process

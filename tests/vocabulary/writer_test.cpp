@@ -154,13 +154,6 @@ TEST_F(Writer, AppendFailuresOfLinuxLeaveTheFileAsItWas)
     using testing::FileSizeLimit;
     WriteResult result;
 
-    // A full disk.
-    std::filesystem::create_symlink("/dev/full", kVocabularyFileName);
-    result = AppendEntry("a", "b");
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.reason, "No space left on device");
-    std::filesystem::remove(kVocabularyFileName);
-
     // A write that stops half-way: the part written is cut away again.
     const std::string before = "\"a\",\"b\"";
     WriteBytes(kVocabularyFileName, before);

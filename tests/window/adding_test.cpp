@@ -161,10 +161,10 @@ private slots:
         QTest::newRow("a folder named KELU.VOC")
             << Action([](Form1 &) { QVERIFY(QDir().mkdir(kVocabulary)); }) << "p"
             << "m" << cannot + SystemWords(EISDIR);
-        QTest::newRow("a full disk") << Action([](Form1 &) {
+        QTest::newRow("a device in the file's place") << Action([](Form1 &) {
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), kVocabulary));
         }) << "p"
-                                     << "m" << cannot + SystemWords(ENOSPC);
+                                                      << "m" << cannot + "Not a regular file";
 #endif
         QTest::newRow("a phrase the code page cannot hold")
             << Action([](Form1 &) {}) << QStringLiteral("kel\u0101") << "m"
@@ -214,7 +214,10 @@ private:
         window_->SetBoxText(Box(*window_, "Text1"), phrase);
         window_->SetBoxText(Box(*window_, "Text2"), meaning);
     }
-    QString text(const char *name) { return window_->GetBoxText(Box(*window_, name)); }
+    QString text(const char *name)
+    {
+        return window_->GetBoxText(Box(*window_, name));
+    }
 };
 
 QTEST_MAIN(AddingTest)

@@ -62,8 +62,10 @@ private slots:
         window_->SetBoxText(Box(*window_, "Text2"), QStringLiteral("also kept"));
 
         edit(*window_); // back at once: nothing waits for the editor
-        QVERIFY(waitForEditor());
-        QCOMPARE(ProgramOf(editors_.back()), SystemNotepad());
+        const ShownWindow editor = waitForEditor();
+        QVERIFY2(editor.handle, "no Notepad of the system folder started");
+        QVERIFY2(ComesOnTheFile(editor, 20s, [] { QTest::qWait(50); }),
+            "the editor's window is not on KELU.VOC");
         QVERIFY2(!QFile::exists(kPlantedMark), "the notepad.exe of the current folder ran");
         QCOMPARE(window_->GetBoxText(Box(*window_, "Text1")), QStringLiteral("kept"));
         QCOMPARE(window_->GetBoxText(Box(*window_, "Text2")), QStringLiteral("also kept"));
@@ -74,9 +76,9 @@ private slots:
     void twoClicksStartTwoEditors()
     {
         QTest::mouseClick(Button(*window_, "Command6"), Qt::LeftButton);
-        QVERIFY(waitForEditor());
+        QVERIFY(waitForEditor().handle);
         QTest::mouseClick(Button(*window_, "Command6"), Qt::LeftButton);
-        QVERIFY(waitForEditor());
+        QVERIFY(waitForEditor().handle);
         QVERIFY(editors_[0] != editors_[1]);
     }
 
@@ -84,20 +86,25 @@ private slots:
     {
         QVERIFY(QFile::remove(kVocabulary));
         QTest::keyClick(Box(*window_, "Text1"), Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(waitForEditor());
+        QVERIFY(waitForEditor().handle); // Notepad asks whether to create it
         QVERIFY(!QFile::exists(kVocabulary));
     }
 
 private:
-    // Waits for a new editor window on KELU.VOC and keeps its process, to end it afterwards.
-    bool waitForEditor()
+    // Waits for a window of a new Notepad of the system folder, and keeps its process to end
+    // it afterwards; an empty window when none came. A planted notepad.exe would end at once,
+    // and leave its mark.
+    ShownWindow waitForEditor()
     {
         const ShownWindow editor = WaitForWindow(
-            [this](const ShownWindow &window) { return IsNewWindowOnTheFile(window, editors_); },
+            [this](const ShownWindow &window) {
+                return IsNewProgramsWindow(window, editors_)
+                    && ProgramOf(window.process) == SystemNotepad();
+            },
             20s, [] { QTest::qWait(50); });
         if (editor.handle)
             editors_.push_back(editor.process);
-        return editor.handle != nullptr;
+        return editor;
     }
 
     std::vector<DWORD> editors_;
