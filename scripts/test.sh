@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Kelulex and runs every test: formatting, the core as a Windows program, the tests built
-# with the sanitizers, the fuzz target of the vocabulary file (KELU_FUZZ_SECONDS, 60 unless set),
-# a smoke run of the benchmarks, the large-file tests, and last the tests of the core and the
-# window (in a real X server).
+# Builds Kelulex and runs every test: formatting, the Windows program kelu.exe and its tests
+# under Wine, the tests built with the sanitizers, the fuzz target of the vocabulary file
+# (KELU_FUZZ_SECONDS, 60 unless set), a smoke run of the benchmarks, the large-file tests, and
+# last the tests of the core and the window (in a real X server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -15,8 +15,8 @@ echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELU_TESTS=ON >/dev/null
 cmake --build build
 
-echo "== the core on Windows (cross-built, under Wine)"
-bash scripts/windows-check.sh
+echo "== the Windows program, built and tested under Wine"
+bash scripts/windows-test.sh
 
 bash scripts/sanitize.sh
 bash scripts/fuzz.sh

@@ -6,7 +6,7 @@
 #   wine-small-drive.sh PROGRAM.exe [ARG ...]
 # Wine's server opens files for its programs, so it has to run in the namespace too: the
 # prefix's server is stopped first (ctest runs this test on its own) and the one started here
-# is stopped at the end.
+# is stopped at the end, and one outside started again.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
@@ -22,6 +22,8 @@ ln -s "$mountpoint" "$drive"
 unshare -m bash -c '
     mount --make-rprivate / && mount -t tmpfs -o size=64k kelu-small-drive "$1" || exit 1
     shift
+    # The server started here lives only as long as this run; it keeps no output of ours open.
+    /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null
     KELU_SMALL_DRIVE="S:\\" "$0" "$@"
     status=$?
     /usr/lib/wine/wineserver -k 2>/dev/null
@@ -29,4 +31,6 @@ unshare -m bash -c '
     exit $status' "$here/wine-run.sh" "$mountpoint" "$@"
 status=$?
 rm -f "$drive"
+# The server for the rest of the run, as scripts/wine-prefix.sh left it.
+/usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null
 exit $status

@@ -155,6 +155,12 @@ private slots:
         QTest::newRow("a read-only file") << Action([](Form1 &) {
             WriteFile(kVocabulary, SeedFileContent().c_str());
             QVERIFY(QFile::setPermissions(kVocabulary, QFile::ReadOwner));
+            // Wine keeps the attribute as the file's write permission, which root does not need.
+            if (QFile file(kVocabulary); file.open(QIODevice::Append)) {
+                file.close();
+                QFile::setPermissions(kVocabulary, QFile::ReadOwner | QFile::WriteOwner);
+                QSKIP("this system lets a read-only file be written (Wine run as root)");
+            }
         }) << "p"
                                           << "m" << cannot + SystemWords(EACCES);
 #else
