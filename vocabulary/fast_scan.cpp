@@ -12,10 +12,11 @@
 #include <emmintrin.h>
 #endif
 #if defined(KELU_HAS_SSE2) && (defined(__GNUC__) || defined(__clang__))
-// The program is built for any x86-64 processor. The AVX2 scan is compiled for its own function
-// only, with everything it calls inlined into it, and chosen at run time.
+// The program is built for any x86-64 processor. The AVX2 and AVX-512 scans are compiled for
+// their own functions only, with everything they call inlined into them, and chosen at run time.
 #define KELU_HAS_AVX2 1
 #define KELU_AVX2 __attribute__((target("avx2,bmi,bmi2,pclmul")))
+#define KELU_AVX512 __attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,pclmul")))
 #include <immintrin.h>
 #endif
 
@@ -28,39 +29,36 @@
 #endif
 
 // How a scan goes, 64 bytes (a chunk) at a time:
-//  1. Classify: bitmasks, one bit a byte, of the quotes, of the two kinds of triple that usual
-//     lines are made of, and of where the search text may start (its first and last byte fit).
-//  2. Check: from the triples alone follows where every quote of a run of usual lines has to
-//     stand; any other quote, or a missing one, is an error. Lines before the first error are
-//     usual and read exactly as the reading rules read them.
-//  3. Search: the possible starts that lie in a text are compared in full, case folded; the
-//     first hit's line is the match once its line end is found before an error.
-// The plain C++, SSE2 and AVX2 scans differ in step 1 only.
+//  1. Classify: bitmasks, one bit a byte, of the quotes, commas, CRs and LFs, and of where the
+//     search text may start (its first and last byte fit).
+//  2. Check: quotes alternate between opening and closing a text. In a run of usual lines every
+//     opening quote but the run's first comes right after a closing quote and a separator: a
+//     comma (it opens a meaning) or a line end (it opens the next line), the two alternating.
+//     Any other opening quote is an error. Lines before the first error are usual and read
+//     exactly as the reading rules read them.
+//  3. Search: the possible starts that lie in a text are compared, case folded; the first hit's
+//     line is the match once the next line's opening quote is found before an error.
+// Every mask is worked out from the chunk and the one before it, never from bytes ahead, so a
+// chunk is classified from its own 64 bytes alone. The plain C++, SSE2, AVX2 and AVX-512 scans
+// differ in step 1 and in how they take a prefix parity.
 
 namespace kelu {
 
 namespace {
 
 using SearchText = UsualEntryScanner::SearchText;
+using StartTrial = TextMatcher::StartTrial;
 
 constexpr std::size_t kChunk = 64;
 
-// A usual run of lines, as the scan sees it, is its first opening quote followed by texts and
-// triples: a phrase, the comma triple `","`, a meaning, the line triple `"` CR LF, then the next
-// line's opening quote, and so on. Texts hold no quote, so every quote of the run belongs to a
-// triple or opens a line, and the two kinds of triple alternate. A text may hold line breaks:
-// the reader keeps them in a quoted field, and they are no triple, as no quote comes before.
 struct ChunkMasks
 {
     std::uint64_t quotes = 0;
-    std::uint64_t commaTriples = 0; // the first quote of `","`
-    std::uint64_t lineTriples = 0; // the quote of `"` CR LF
+    std::uint64_t commas = 0;
+    std::uint64_t crs = 0;
+    std::uint64_t lfs = 0;
     std::uint64_t starts = 0; // the search text's first and last byte both fit from here
-    std::uint64_t tripleParity = 0; // bit i: the parity of the triples of bytes 0 to i
 };
-
-// A triple at byte i is seen from the bytes up to i + 2.
-constexpr std::size_t kTripleLookAhead = 2;
 
 // Bit i of the result is the parity of bits 0 to i of bits.
 std::uint64_t PrefixParity(std::uint64_t bits)
@@ -80,52 +78,65 @@ bool Either(SearchText::EitherCase either, unsigned char c)
     return (c | either.bits) == either.value;
 }
 
-// The masks of the 64 bytes from bytes on, in plain C++, reading no byte at or beyond
-// available: fewer than 64 plus the look-ahead at the end of the scanned bytes.
-ChunkMasks ClassifyBytes(const unsigned char *bytes, std::size_t available, const SearchText &text)
+// The quotes, commas, CRs and LFs of the `size` bytes (at most 64) from bytes on, in plain C++.
+void ClassifyStructure(const unsigned char *bytes, std::size_t size, ChunkMasks &m)
 {
-    ChunkMasks m;
-    const std::size_t size = std::min(available, kChunk);
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint64_t bit = std::uint64_t {1} << i;
-        if (bytes[i] == '"') {
+        switch (bytes[i]) {
+        case '"':
             m.quotes |= bit;
-            if (i + 2 < available) {
-                if (bytes[i + 1] == ',' && bytes[i + 2] == '"')
-                    m.commaTriples |= bit;
-                if (bytes[i + 1] == '\r' && bytes[i + 2] == '\n')
-                    m.lineTriples |= bit;
-            }
+            break;
+        case ',':
+            m.commas |= bit;
+            break;
+        case '\r':
+            m.crs |= bit;
+            break;
+        case '\n':
+            m.lfs |= bit;
+            break;
+        default:
+            break;
         }
-        if (i + text.lastOffset < available && Either(text.first, bytes[i])
-            && Either(text.last, bytes[i + text.lastOffset]))
-            m.starts |= bit;
     }
-    m.tripleParity = PrefixParity(m.commaTriples | m.lineTriples);
-    return m;
 }
 
-// Each ...Chunks classifies whole chunks whose look-ahead the caller holds, all the same way.
+// The possible starts among the 64 bytes from bytes on, in plain C++, reading no byte at or
+// beyond available.
+void ClassifyStarts(
+    const unsigned char *bytes, std::size_t available, const SearchText &text, ChunkMasks &m)
+{
+    for (std::size_t i = 0; i < kChunk && i + text.lastOffset < available; ++i) {
+        if (Either(text.first, bytes[i]) && Either(text.last, bytes[i + text.lastOffset]))
+            m.starts |= std::uint64_t {1} << i;
+    }
+}
+
+// Each ...Chunks classifies whole chunks: Structure reads the 64 bytes from its argument,
+// Starts those up to 64 plus the search text's last offset.
 struct PortableChunks
 {
     explicit PortableChunks(const SearchText &text)
         : text_(text)
-        , reach_(kChunk + std::max(text.lastOffset, kTripleLookAhead))
     {
     }
-    ChunkMasks operator()(const unsigned char *bytes) const
+    void Structure(const unsigned char *bytes, ChunkMasks &m) const
     {
-        return ClassifyBytes(bytes, reach_, text_);
+        ClassifyStructure(bytes, kChunk, m);
     }
+    void Starts(const unsigned char *bytes, ChunkMasks &m) const
+    {
+        ClassifyStarts(bytes, kChunk + text_.lastOffset, text_, m);
+    }
+    static std::uint64_t Parity(std::uint64_t bits) { return PrefixParity(bits); }
 
 private:
     const SearchText &text_;
-    std::size_t reach_;
 };
 
-// The SIMD classifiers compare the bytes at i, i + 1 and i + 2 (for the triples) and at
-// i + lastOffset (for the search text's last byte) with what they look for, 16 or 32 at once,
-// and turn each comparison into one bit a byte.
+// The SIMD classifiers compare 16, 32 or 64 bytes at once with what they look for, and the
+// byte at i + lastOffset with the search text's last byte.
 #ifdef KELU_HAS_SSE2
 class Sse2Chunks
 {
@@ -139,16 +150,28 @@ public:
     {
     }
 
-    ChunkMasks operator()(const unsigned char *bytes) const
+    void Structure(const unsigned char *bytes, ChunkMasks &m) const
     {
-        ChunkMasks m;
-        Add16(bytes, 0, m);
-        Add16(bytes, 16, m);
-        Add16(bytes, 32, m);
-        Add16(bytes, 48, m);
-        m.tripleParity = PrefixParity(m.commaTriples | m.lineTriples);
-        return m;
+        for (int shift = 0; shift < 64; shift += 16) {
+            const __m128i v = Load(bytes + shift);
+            m.quotes |= Bits(Is(v, '"')) << shift;
+            m.commas |= Bits(Is(v, ',')) << shift;
+            m.crs |= Bits(Is(v, '\r')) << shift;
+            m.lfs |= Bits(Is(v, '\n')) << shift;
+        }
     }
+
+    void Starts(const unsigned char *bytes, ChunkMasks &m) const
+    {
+        for (int shift = 0; shift < 64; shift += 16) {
+            const __m128i v = Load(bytes + shift), w = Load(bytes + shift + lastOffset_);
+            const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(v, firstBits_), first_);
+            const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(w, lastBits_), last_);
+            m.starts |= Bits(_mm_and_si128(first, last)) << shift;
+        }
+    }
+
+    static std::uint64_t Parity(std::uint64_t bits) { return PrefixParity(bits); }
 
 private:
     static KELU_INLINE __m128i Every(unsigned char c)
@@ -168,33 +191,24 @@ private:
         return static_cast<std::uint16_t>(_mm_movemask_epi8(lanes));
     }
 
-    // Adds the masks of the 16 bytes at bytes + shift to m, at bit `shift` on.
-    KELU_INLINE void Add16(const unsigned char *bytes, int shift, ChunkMasks &m) const
-    {
-        const unsigned char *at = bytes + shift;
-        const __m128i v = Load(at), next = Load(at + 1), after = Load(at + 2);
-        const __m128i w = Load(at + lastOffset_);
-        const __m128i quote = Is(v, '"');
-        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(v, firstBits_), first_);
-        const __m128i last = _mm_cmpeq_epi8(_mm_or_si128(w, lastBits_), last_);
-        m.quotes |= Bits(quote) << shift;
-        m.commaTriples |= Bits(_mm_and_si128(quote, _mm_and_si128(Is(next, ','), Is(after, '"'))))
-            << shift;
-        m.lineTriples |= Bits(_mm_and_si128(quote, _mm_and_si128(Is(next, '\r'), Is(after, '\n'))))
-            << shift;
-        m.starts |= Bits(_mm_and_si128(first, last)) << shift;
-    }
-
     __m128i firstBits_, first_, lastBits_, last_;
     std::size_t lastOffset_;
 };
 #endif
 
 #ifdef KELU_HAS_AVX2
-// The same as Sse2Chunks, 32 bytes at a time, with the prefix parity from one carry-less
-// multiplication (by all ones, which sums every bit with all the bits below it). It is written
-// out again rather than shared through a template: AVX2 vectors may only pass between
-// functions compiled for AVX2, which a template's code is not.
+// The prefix parity from one carry-less multiplication by all ones, which sums every bit with
+// all the bits below it.
+KELU_AVX2 KELU_INLINE std::uint64_t CarrylessParity(std::uint64_t bits)
+{
+    const __m128i x = _mm_cvtsi64_si128(static_cast<long long>(bits));
+    return static_cast<std::uint64_t>(
+        _mm_cvtsi128_si64(_mm_clmulepi64_si128(x, _mm_set1_epi8(-1), 0)));
+}
+
+// The same as Sse2Chunks, 32 bytes at a time. It is written out again rather than shared
+// through a template: AVX2 vectors may only pass between functions compiled for AVX2, which a
+// template's code is not.
 class Avx2Chunks
 {
 public:
@@ -207,17 +221,21 @@ public:
     {
     }
 
-    KELU_AVX2 ChunkMasks operator()(const unsigned char *bytes) const
+    KELU_AVX2 void Structure(const unsigned char *bytes, ChunkMasks &m) const
     {
-        ChunkMasks m;
-        Add32(bytes, 0, m);
-        Add32(bytes, 32, m);
-        const __m128i triples
-            = _mm_cvtsi64_si128(static_cast<long long>(m.commaTriples | m.lineTriples));
-        m.tripleParity = static_cast<std::uint64_t>(
-            _mm_cvtsi128_si64(_mm_clmulepi64_si128(triples, _mm_set1_epi8(-1), 0)));
-        return m;
+        const __m256i low = Load(bytes), high = Load(bytes + 32);
+        m.quotes = Bits(Is(low, '"')) | Bits(Is(high, '"')) << 32;
+        m.commas = Bits(Is(low, ',')) | Bits(Is(high, ',')) << 32;
+        m.crs = Bits(Is(low, '\r')) | Bits(Is(high, '\r')) << 32;
+        m.lfs = Bits(Is(low, '\n')) | Bits(Is(high, '\n')) << 32;
     }
+
+    KELU_AVX2 void Starts(const unsigned char *bytes, ChunkMasks &m) const
+    {
+        m.starts = StartBits(bytes) | StartBits(bytes + 32) << 32;
+    }
+
+    static KELU_AVX2 std::uint64_t Parity(std::uint64_t bits) { return CarrylessParity(bits); }
 
 private:
     static KELU_AVX2 KELU_INLINE __m256i Every(unsigned char c)
@@ -236,65 +254,138 @@ private:
     {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
     }
-
-    KELU_AVX2 KELU_INLINE void Add32(const unsigned char *bytes, int shift, ChunkMasks &m) const
+    KELU_AVX2 KELU_INLINE std::uint64_t StartBits(const unsigned char *at) const
     {
-        const unsigned char *at = bytes + shift;
-        const __m256i v = Load(at), next = Load(at + 1), after = Load(at + 2);
-        const __m256i w = Load(at + lastOffset_);
-        const __m256i quote = Is(v, '"');
+        const __m256i v = Load(at), w = Load(at + lastOffset_);
         const __m256i first = _mm256_cmpeq_epi8(_mm256_or_si256(v, firstBits_), first_);
         const __m256i last = _mm256_cmpeq_epi8(_mm256_or_si256(w, lastBits_), last_);
-        m.quotes |= Bits(quote) << shift;
-        m.commaTriples
-            |= Bits(_mm256_and_si256(quote, _mm256_and_si256(Is(next, ','), Is(after, '"'))))
-            << shift;
-        m.lineTriples
-            |= Bits(_mm256_and_si256(quote, _mm256_and_si256(Is(next, '\r'), Is(after, '\n'))))
-            << shift;
-        m.starts |= Bits(_mm256_and_si256(first, last)) << shift;
+        return Bits(_mm256_and_si256(first, last));
     }
 
     __m256i firstBits_, first_, lastBits_, last_;
     std::size_t lastOffset_;
 };
+
+// The same with AVX-512 (BW), whose comparisons give their 64 bits straight away.
+class Avx512Chunks
+{
+public:
+    KELU_AVX512 explicit Avx512Chunks(const SearchText &text)
+        : firstBits_(Every(text.first.bits))
+        , first_(Every(text.first.value))
+        , lastBits_(Every(text.last.bits))
+        , last_(Every(text.last.value))
+        , lastOffset_(text.lastOffset)
+    {
+    }
+
+    KELU_AVX512 void Structure(const unsigned char *bytes, ChunkMasks &m) const
+    {
+        const __m512i v = Load(bytes);
+        m.quotes = _mm512_cmpeq_epi8_mask(v, Every('"'));
+        m.commas = _mm512_cmpeq_epi8_mask(v, Every(','));
+        m.crs = _mm512_cmpeq_epi8_mask(v, Every('\r'));
+        m.lfs = _mm512_cmpeq_epi8_mask(v, Every('\n'));
+    }
+
+    KELU_AVX512 void Starts(const unsigned char *bytes, ChunkMasks &m) const
+    {
+        const __m512i v = Load(bytes), w = Load(bytes + lastOffset_);
+        const __mmask64 first = _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, firstBits_), first_);
+        m.starts = _mm512_mask_cmpeq_epi8_mask(first, _mm512_or_si512(w, lastBits_), last_);
+    }
+
+    static KELU_AVX512 std::uint64_t Parity(std::uint64_t bits) { return CarrylessParity(bits); }
+
+private:
+    static KELU_AVX512 KELU_INLINE __m512i Every(unsigned char c)
+    {
+        return _mm512_set1_epi8(static_cast<char>(c));
+    }
+    static KELU_AVX512 KELU_INLINE __m512i Load(const unsigned char *at)
+    {
+        return _mm512_loadu_si512(at);
+    }
+
+    __m512i firstBits_, first_, lastBits_, last_;
+    std::size_t lastOffset_;
+};
 #endif
 
-// What a scan carries from one chunk to the next. It starts as if a line triple ended just
-// before it, so that its first byte has to open a line.
+// What a scan carries from one chunk to the next: the masks of the chunk before, whether it
+// ended inside a text, and whether an odd number of texts had opened by then. It starts as if a
+// usual line ended just before the first byte, so that this byte has to open a line.
 struct RunState
 {
-    std::uint64_t commaTriples = 0; // of the chunk before
-    std::uint64_t lineTriples = std::uint64_t {1} << 61;
-    std::uint64_t insideLine = 0; // all ones when a comma triple is waiting for its line triple
+    std::uint64_t closingQuotes = std::uint64_t {1} << 62;
+    std::uint64_t commas = 0;
+    std::uint64_t crs = 0;
+    std::uint64_t lfs = std::uint64_t {1} << 63;
+    std::uint64_t insideText = 0; // all ones or none
+    std::uint64_t oddOpenings = 0; // all ones or none
 };
 
-// The bits k bytes on from the triples of this chunk (now) and of the one before (before).
-KELU_INLINE std::uint64_t On(std::uint64_t now, std::uint64_t before, int k)
+// The bits k bytes back from this chunk's bits (now), with the chunk before (before).
+KELU_INLINE std::uint64_t Back(std::uint64_t now, std::uint64_t before, int k)
 {
     return now << k | before >> (64 - k);
 }
 
-// The bytes of a chunk that break the pattern of usual lines: a quote that belongs to no triple
-// and opens no line, a line that does not open with a quote, a triple whose quote also opens a
-// text (`","` opening a line, `"` CR LF opening a meaning), and a triple that follows one of its
-// own kind. lfs gets the line ends of the line triples.
-KELU_INLINE std::uint64_t Errors(const ChunkMasks &m, RunState &state, std::uint64_t &lfs)
+struct ChunkCheck
 {
-    const std::uint64_t meaningOpens = On(m.commaTriples, state.commaTriples, 2);
-    lfs = On(m.lineTriples, state.lineTriples, 2);
-    const std::uint64_t lineOpens = On(m.lineTriples, state.lineTriples, 3);
-    // Set from a comma triple up to its line triple: each must stand outside or inside.
-    const std::uint64_t insideLine = m.tripleParity ^ state.insideLine;
+    std::uint64_t usual = 0; // the bytes before the first break in the pattern of usual lines
+    std::uint64_t lineOpens = 0; // where a line starts after a usual line, before that break
+    std::uint64_t inText = 0; // the bytes inside a text, between its quotes
+};
 
-    state.commaTriples = m.commaTriples;
-    state.lineTriples = m.lineTriples;
-    state.insideLine = 0 - (insideLine >> 63);
+// Step 2 for one chunk, with the prefix parity of the Chunks that classified it. What one chunk
+// hands the next goes through a few plain operations only: the parities are taken of this
+// chunk's own bits, for either state it may start in, and chosen afterwards.
+template<typename Chunks>
+KELU_INLINE ChunkCheck Check(const ChunkMasks &m, RunState &state)
+{
+    const std::uint64_t quotes = m.quotes;
+    // Inclusive: set on an opening quote and the text after it, clear on its closing quote.
+    const std::uint64_t quoteParity = Chunks::Parity(quotes);
+    const std::uint64_t inside = quoteParity ^ state.insideText;
+    // Inclusive: set from the opening quote of a phrase up to that of its meaning. The texts
+    // of usual lines open in turn as phrase and meaning.
+    // The opening quotes are quotes & inside; as parity is linear, the parity of that mask is
+    // this one's, plus the quotes' own parity when the chunk starts inside a text.
+    const std::uint64_t inPhrase = Chunks::Parity(quotes & quoteParity)
+        ^ (quoteParity & state.insideText) ^ state.oddOpenings;
 
-    // No byte can be both triples, nor open both a meaning and a line, so a quote with two
-    // parts to play cancels out here and stands as an error.
-    return (m.quotes ^ m.commaTriples ^ meaningOpens ^ m.lineTriples ^ lineOpens)
-        | ((m.commaTriples | m.lineTriples) & (insideLine ^ m.commaTriples));
+    const std::uint64_t closing = quotes & ~inside;
+    const std::uint64_t closing2 = Back(closing, state.closingQuotes, 2);
+    // The bytes right after a closing quote and a separator: a comma, which must be followed by
+    // the quote that opens the meaning, or a line end, LF or CR LF, which ends the line whatever
+    // follows. Such a byte is outside any text: an opening quote, or else the start of
+    // something the plain reader is to read.
+    const std::uint64_t afterComma = quotes & Back(m.commas, state.commas, 1) & closing2;
+    const std::uint64_t afterLineEnd = Back(m.lfs, state.lfs, 1)
+        & (closing2 | (Back(m.crs, state.crs, 2) & Back(closing, state.closingQuotes, 3)));
+    const std::uint64_t afterSeparator = afterComma | afterLineEnd;
+
+    state.closingQuotes = closing;
+    state.commas = m.commas;
+    state.crs = m.crs;
+    state.lfs = m.lfs;
+    state.insideText = 0 - (inside >> 63);
+    state.oddOpenings = 0 - (inPhrase >> 63);
+
+    // Every opening quote but the first has to follow a separator, and every separator has to
+    // come in its turn: a comma opens a meaning, a line end comes after one. A line start that
+    // is no opening quote breaks the pattern only after it.
+    const std::uint64_t outOfTurn
+        = (afterComma & inPhrase) | (afterLineEnd & (inPhrase ^ quotes));
+    const std::uint64_t errors = ((quotes & inside) ^ afterSeparator) | outOfTurn;
+    const std::uint64_t firstError = errors & (0 - errors);
+
+    ChunkCheck check;
+    check.usual = firstError - 1; // all ones when there is none
+    check.lineOpens = afterLineEnd & (check.usual | (firstError & ~outOfTurn));
+    check.inText = inside & ~quotes;
+    return check;
 }
 
 // Bits below bit `index`; all of them from 64 on.
@@ -303,22 +394,69 @@ KELU_INLINE std::uint64_t Below(std::size_t index)
     return index >= 64 ? ~std::uint64_t {0} : (std::uint64_t {1} << index) - 1;
 }
 
-// True when the search text, case folded, stands at `at`; the caller holds the bytes.
-bool TextAt(const SearchText &text, const unsigned char *at)
-{
-    for (std::size_t i = 0; i < text.folded.size(); ++i) {
-        if (FoldCase(at[i]) != static_cast<unsigned char>(text.folded[i]))
-            return false;
-    }
-    return true;
-}
-
-// The usual line from lineStart to the LF at lf, taken up to its end, as a match.
-UsualScan Matched(std::string_view bytes, std::size_t lineStart, std::size_t lf)
+// The usual line from the opening quote at lineStart to the next line's at nextLine, taken up
+// to its end, as a match.
+UsualScan Matched(std::string_view bytes, std::size_t lineStart, std::size_t nextLine)
 {
     const char *line = bytes.data() + lineStart;
-    const auto *phraseEnd = static_cast<const char *>(std::memchr(line + 1, '"', lf - lineStart));
-    return {lf + 1, true, {line + 1, phraseEnd}, {phraseEnd + 3, bytes.data() + lf - 2}};
+    const auto *phraseEnd
+        = static_cast<const char *>(std::memchr(line + 1, '"', nextLine - lineStart - 1));
+    // The line ends in `"` LF or in `"` CR LF; the byte before the LF tells which.
+    const std::size_t meaningEnd = bytes[nextLine - 2] == '"' ? nextLine - 2 : nextLine - 3;
+    return {nextLine, true, {line + 1, phraseEnd}, {phraseEnd + 3, bytes.data() + meaningEnd}};
+}
+
+// The end of the text that holds `at`: its closing quote, or the end of the bytes.
+const unsigned char *TextEnd(const unsigned char *at, const unsigned char *end)
+{
+    const void *quote = std::memchr(at, '"', static_cast<std::size_t>(end - at));
+    return quote ? static_cast<const unsigned char *>(quote) : end;
+}
+
+// Classifies the chunk at base, whole or (at the end of the bytes) in part, possible starts
+// only while searching.
+template<typename Chunks>
+KELU_INLINE ChunkMasks Classify(const Chunks &chunks, const SearchText &text,
+    std::string_view bytes, std::size_t base, bool searching)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    ChunkMasks m;
+    if (base + kChunk <= size)
+        chunks.Structure(data + base, m);
+    else
+        ClassifyStructure(data + base, size - base, m);
+    if (searching && base + text.lastOffset < size) {
+        if (base + kChunk + text.lastOffset <= size)
+            chunks.Starts(data + base, m);
+        else
+            ClassifyStarts(data + base, size - base, text, m);
+    }
+    return m;
+}
+
+// The hot loop of a scan: takes the chunks from base on that hold neither a possible start in a
+// text nor a break in the pattern of usual lines, keeping lineStart at the last line start.
+// Stops at the first chunk that holds one (true, with its masks and check) or at quietEnd,
+// before which every chunk can be classified whole (false). It calls nothing, so that the
+// classifier keeps its constants in registers.
+template<typename Chunks>
+KELU_INLINE bool SkipQuietChunks(const Chunks &chunks, const unsigned char *data,
+    std::size_t quietEnd, std::uint64_t anywhere, bool searching, std::size_t &base,
+    RunState &state, std::size_t &lineStart, ChunkMasks &m, ChunkCheck &check)
+{
+    for (; base < quietEnd; base += kChunk) {
+        m = ChunkMasks {};
+        chunks.Structure(data + base, m);
+        if (searching)
+            chunks.Starts(data + base, m);
+        check = Check<Chunks>(m, state);
+        if (~check.usual | ((m.starts | anywhere) & check.inText))
+            return true;
+        if (check.lineOpens)
+            lineStart = base + 63 - std::countl_zero(check.lineOpens);
+    }
+    return false;
 }
 
 // UsualEntryScanner::Scan with the classifier Chunks.
@@ -327,66 +465,75 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t size = bytes.size();
-    // Chunks that start before fastEnd have their look-ahead inside the bytes; the last few are
-    // classified byte by byte.
-    const std::size_t reach = kChunk + std::max(text.lastOffset, kTripleLookAhead);
-    const std::size_t fastEnd = size >= reach ? size - reach + 1 : 0;
     const Chunks chunks(text);
+    const TextMatcher &matcher = text.matcher;
     // The empty text is in every text that is not empty: it may start anywhere.
-    const std::uint64_t anywhere = text.folded.empty() ? ~std::uint64_t {0} : 0;
+    const std::uint64_t anywhere = text.matcher.Folded().empty() ? ~std::uint64_t {0} : 0;
+    const bool searching = !text.neverInUsualText;
+    // Chunks before it are classified whole, with the look-ahead of the search text's last byte.
+    const std::size_t reach = kChunk + text.lastOffset;
+    const std::size_t quietEnd = size >= reach ? size - reach + 1 : 0;
 
     RunState state;
-    // Every line before the one under way is usual: it starts after the last of the line ends
-    // lastEnds of the chunk at lastEndsBase.
-    std::size_t lastEndsBase = 0;
-    std::uint64_t lastEnds = 0;
-    const auto lineStart
-        = [&] { return lastEnds ? lastEndsBase + 64 - std::countl_zero(lastEnds) : 0; };
+    // The opening quote of the line under way; every line before it is usual.
+    std::size_t lineStart = 0;
     bool lineMatches = false; // the line under way holds the search text
-    for (std::size_t base = 0; base < size; base += kChunk) {
-        // Past the end of the bytes a chunk holds no quote, so the first error there, if any,
-        // comes after every line that ends inside.
-        const ChunkMasks m
-            = base < fastEnd ? chunks(data + base) : ClassifyBytes(data + base, size - base, text);
-        const RunState before = state;
-        std::uint64_t lfs = 0;
-        const std::uint64_t errors = Errors(m, state, lfs);
-        const std::uint64_t usual = ~errors & (errors - 1); // the bytes before the first error
-        const std::uint64_t lineEnds = lfs & usual;
+    std::size_t triedUpTo = 0; // no start before it can begin a hit
+    // The last chunk holds the end of the bytes, which ends a line just as any byte after its
+    // line end would; when the bytes fill their last chunk, that end has a chunk of its own.
+    for (std::size_t base = 0; base <= size; base += kChunk) {
+        ChunkMasks m;
+        ChunkCheck check;
+        if (lineMatches
+            || !SkipQuietChunks(chunks, data, quietEnd, anywhere, searching, base, state,
+                lineStart, m, check)) {
+            if (base > size)
+                break;
+            m = Classify(chunks, text, bytes, base, searching);
+            check = Check<Chunks>(m, state);
+        }
+        const std::uint64_t usual = check.usual;
+        const std::uint64_t opens = check.lineOpens;
 
         if (lineMatches) {
-            if (lineEnds)
-                return Matched(bytes, lineStart(), base + std::countr_zero(lineEnds));
-        } else if (!text.neverInUsualText && ((m.starts | anywhere) & usual)) {
-            // The texts are what is left of usual lines without their quotes, the comma of their
-            // comma triples and their CR LF. A hit that starts in a text and holds no quote ends
-            // inside that text.
-            const std::uint64_t commas = On(m.commaTriples, before.commaTriples, 1);
-            const std::uint64_t crs = On(m.lineTriples, before.lineTriples, 1);
-            std::uint64_t starts = (m.starts | anywhere) & ~(m.quotes | commas | crs | lfs) & usual;
-            for (; starts; starts &= starts - 1) {
+            if (opens)
+                return Matched(bytes, lineStart, base + std::countr_zero(opens));
+        } else if (searching) {
+            std::uint64_t starts = (m.starts | anywhere) & check.inText & usual & Below(size - base);
+            if (triedUpTo > base)
+                starts &= ~Below(triedUpTo - base);
+            while (starts) {
                 const int at = std::countr_zero(starts);
-                if (!TextAt(text, data + base + at))
+                starts &= starts - 1;
+                const unsigned char *start = data + base + at;
+                const StartTrial trial = matcher.TryStart(start);
+                if (trial == StartTrial::Mismatch)
                     continue;
-                if (lineEnds & Below(at)) {
-                    lastEndsBase = base;
-                    lastEnds = lineEnds & Below(at);
+                if (trial == StartTrial::Long) {
+                    // A hit that starts in a text and holds no quote ends inside that text:
+                    // the rest of the text is searched once, and no start in it tried again.
+                    const unsigned char *end = TextEnd(start, data + size);
+                    if (matcher.Find(start, end) == end) {
+                        triedUpTo = static_cast<std::size_t>(end - data);
+                        starts &= ~Below(triedUpTo - base);
+                        continue;
+                    }
                 }
+                if (opens & Below(at))
+                    lineStart = base + 63 - std::countl_zero(opens & Below(at));
                 lineMatches = true;
-                const std::uint64_t endsAfter = lineEnds & ~Below(at);
-                if (endsAfter)
-                    return Matched(bytes, lineStart(), base + std::countr_zero(endsAfter));
+                const std::uint64_t opensAfter = opens & ~Below(at);
+                if (opensAfter)
+                    return Matched(bytes, lineStart, base + std::countr_zero(opensAfter));
                 break;
             }
         }
-        if (!lineMatches && lineEnds) {
-            lastEndsBase = base;
-            lastEnds = lineEnds;
-        }
-        if (errors)
-            return {lineStart(), false, {}, {}};
+        if (!lineMatches && opens)
+            lineStart = base + 63 - std::countl_zero(opens);
+        if (~usual)
+            return {lineStart, false, {}, {}};
     }
-    return {lineStart(), false, {}, {}};
+    return {lineStart, false, {}, {}};
 }
 
 UsualScan ScanPortable(const SearchText &text, std::string_view bytes)
@@ -407,10 +554,20 @@ KELU_AVX2 KELU_FLATTEN UsualScan ScanAvx2(const SearchText &text, std::string_vi
     return ScanWith<Avx2Chunks>(text, bytes);
 }
 
+KELU_AVX512 KELU_FLATTEN UsualScan ScanAvx512(const SearchText &text, std::string_view bytes)
+{
+    return ScanWith<Avx512Chunks>(text, bytes);
+}
+
 bool HasAvx2()
 {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
         && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul");
+}
+
+bool HasAvx512()
+{
+    return HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 #endif
 
@@ -431,23 +588,25 @@ SearchText::EitherCase BothCases(unsigned char folded)
 } // namespace
 
 UsualEntryScanner::UsualEntryScanner(std::string_view searchText, ScanPath path)
-    : scan_(ScanPortable)
+    : text_(searchText)
+    , scan_(ScanPortable)
 {
-    for (const char c : searchText)
-        text_.folded += static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-    text_.neverInUsualText = text_.folded.find('"') != std::string::npos;
-    if (!text_.folded.empty()) {
-        text_.first = BothCases(static_cast<unsigned char>(text_.folded.front()));
-        text_.last = BothCases(static_cast<unsigned char>(text_.folded.back()));
-        text_.lastOffset = text_.folded.size() - 1;
+    const std::string &folded = text_.matcher.Folded();
+    text_.neverInUsualText = folded.find('"') != std::string::npos;
+    if (!folded.empty()) {
+        text_.first = BothCases(static_cast<unsigned char>(folded.front()));
+        text_.last = BothCases(static_cast<unsigned char>(folded.back()));
+        text_.lastOffset = folded.size() - 1;
     }
 #ifdef KELU_HAS_SSE2
     if (path != ScanPath::Portable)
         scan_ = ScanSse2;
 #endif
 #ifdef KELU_HAS_AVX2
-    if (path == ScanPath::Best && HasAvx2())
+    if ((path == ScanPath::Best || path == ScanPath::Avx2) && HasAvx2())
         scan_ = ScanAvx2;
+    if (path == ScanPath::Best && HasAvx512())
+        scan_ = ScanAvx512;
 #endif
     (void)path;
 }

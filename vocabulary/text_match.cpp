@@ -1,5 +1,7 @@
 #include "text_match.h"
 
+#include <array>
+
 namespace kelu {
 
 namespace {
@@ -36,29 +38,73 @@ TextMatcher::TextMatcher(std::string_view text)
     folded_.reserve(text.size());
     for (const char c : text)
         folded_ += static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+    borders_.assign(folded_.size(), 0);
+    for (std::size_t i = 1, k = 0; i < folded_.size(); ++i) {
+        while (k > 0 && folded_[i] != folded_[k])
+            k = borders_[k - 1];
+        if (folded_[i] == folded_[k])
+            ++k;
+        borders_[i] = k;
+    }
+}
+
+TextMatcher::StartTrial TextMatcher::TryStart(const unsigned char *at) const
+{
+    const auto *needle = reinterpret_cast<const unsigned char *>(folded_.data());
+    const std::size_t reach = folded_.size() < kDirectReach ? folded_.size() : kDirectReach;
+    for (std::size_t k = 0; k < reach; ++k) {
+        if (kFold[at[k]] != needle[k])
+            return StartTrial::Mismatch;
+    }
+    return reach == folded_.size() ? StartTrial::Match : StartTrial::Long;
+}
+
+const unsigned char *TextMatcher::FindFrom(const unsigned char *from, const unsigned char *end) const
+{
+    const auto *needle = reinterpret_cast<const unsigned char *>(folded_.data());
+    const std::size_t size = folded_.size();
+    std::size_t k = 0; // bytes of the text matched so far
+    for (const unsigned char *p = from; p < end; ++p) {
+        const unsigned char c = kFold[*p];
+        while (k > 0 && c != needle[k])
+            k = borders_[k - 1];
+        if (c == needle[k] && ++k == size)
+            return p + 1 - size;
+    }
+    return end;
+}
+
+const unsigned char *TextMatcher::Find(const unsigned char *from, const unsigned char *end) const
+{
+    const std::size_t size = folded_.size();
+    if (size == 0)
+        return from;
+    if (static_cast<std::size_t>(end - from) < size)
+        return end;
+    const unsigned char first = static_cast<unsigned char>(folded_[0]);
+    const unsigned char *const last = end - size;
+    for (const unsigned char *at = from; at <= last; ++at) {
+        if (kFold[*at] != first)
+            continue;
+        switch (TryStart(at)) {
+        case StartTrial::Match:
+            return at;
+        case StartTrial::Mismatch:
+            continue;
+        case StartTrial::Long:
+            return FindFrom(at, end);
+        }
+    }
+    return end;
 }
 
 bool TextMatcher::FoundIn(std::string_view field) const
 {
     if (field.empty())
         return false;
-    if (folded_.size() > field.size())
-        return false;
-    if (folded_.empty())
-        return true;
-    const auto *hay = reinterpret_cast<const unsigned char *>(field.data());
-    const auto *needle = reinterpret_cast<const unsigned char *>(folded_.data());
-    const std::size_t last = field.size() - folded_.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (kFold[hay[i]] != needle[0])
-            continue;
-        std::size_t k = 1;
-        while (k < folded_.size() && kFold[hay[i + k]] == needle[k])
-            ++k;
-        if (k == folded_.size())
-            return true;
-    }
-    return false;
+    const auto *begin = reinterpret_cast<const unsigned char *>(field.data());
+    const unsigned char *end = begin + field.size();
+    return Find(begin, end) != end;
 }
 
 } // namespace kelu

@@ -20,13 +20,15 @@ using testing::RecordingNotice;
 using testing::ScriptedQuestion;
 using testing::WriteBytes;
 
-constexpr ScanPath kFastPaths[] = {ScanPath::Best, ScanPath::Sse2, ScanPath::Portable};
+constexpr ScanPath kFastPaths[] = {ScanPath::Best, ScanPath::Avx2, ScanPath::Sse2, ScanPath::Portable};
 
 const char *Name(ScanPath path)
 {
     switch (path) {
     case ScanPath::Best:
         return "best";
+    case ScanPath::Avx2:
+        return "avx2";
     case ScanPath::Sse2:
         return "sse2";
     case ScanPath::Portable:
@@ -66,12 +68,18 @@ TEST(UsualEntryScanner, TakesUsualEntriesUpToTheFirstMatch)
             "c", "dD"},
         {"StopsBeforeBlanks", "\"a\",\"b\"\r\n  \"c\",\"d\"\r\n", "c", 9, false, "", ""},
         {"StopsBeforeLineCutOff", "\"a\",\"b\"\r\n\"c\",\"d\"", "d", 9, false, "", ""},
-        {"StopsBeforeLoneLineFeed", "\"a\",\"b\"\r\n\"c\",\"d\"\n", "d", 9, false, "", ""},
+        {"TakesLoneLineFeeds", "\"a\",\"b\"\n\"c\",\"d\"\n", "d", 16, true, "c", "d"},
+        {"MixedLineEnds", "\"a\",\"b\"\n\"c\",\"d\"\r\n\"e\",\"f\"\n", "f", 25, true, "e", "f"},
+        {"StopsBeforeLoneCarriageReturn", "\"a\",\"b\"\n\"c\",\"d\"\r\"e\",\"f\"\n", "f", 8, false,
+            "", ""},
+        {"StopsBeforeEmptyLine", "\"a\",\"b\"\n\n\"c\",\"d\"\n", "d", 8, false, "", ""},
+        {"LineFeedOpeningATextIsText", "\"a\",\"\nb\"\n\"c\",\"d\"\n", "d", 17, true, "c", "d"},
         {"StopsBeforeThreeFields", "\"a\",\"b\"\r\n\"c\",\"d\",\"e\"\r\n", "e", 9, false, "", ""},
         {"LineBreakInTextIsText", "\"a\",\"b\"\r\n\"c\",\"d\r\ne\"\r\n", "D\r\nE", 21, true, "c",
             "d\r\ne"},
-        {"StopsBeforeLineEndThatOpensAMeaning", "\"a\",\"b\"\r\n\"c\",\"\r\ne\"\r\n", "e", 9, false,
-            "", ""},
+        {"LineEndOpeningAMeaningIsText", "\"a\",\"b\"\r\n\"c\",\"\r\ne\"\r\n", "e", 20, true, "c",
+            "\r\ne"},
+        {"StopsBeforeOneFieldLine", "\"a\",\"b\"\n\"c\"\n\"d\",\"e\"\n", "e", 8, false, "", ""},
         {"StartsOnlyAtAQuote", "\r\n\"a\",\"b\"\r\n", "a", 0, false, "", ""},
         {"HitAcrossTwoTextsIsNoMatch", "\"ab\",\"cd\"\r\n", "b\",\"c", 11, false, "", ""},
         {"CaseFoldedHighLetters", "\"x\",\"\xc9t\xc9\"\r\n", "\xe9T\xe9", 11, true, "x",
