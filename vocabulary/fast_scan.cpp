@@ -312,15 +312,16 @@ private:
 };
 #endif
 
-// What a scan carries from one chunk to the next: the masks of the chunk before, whether it
-// ended inside a text, and whether an odd number of texts had opened by then. It starts as if a
-// usual line ended just before the first byte, so that this byte has to open a line.
+// What a scan carries from one chunk to the next: the separators and closing quotes of the
+// chunk before, whether it ended inside a text, and whether an odd number of texts had opened by
+// then. It starts as if a usual line had ended just before the first byte, so that this byte
+// has to open a line.
 struct RunState
 {
-    std::uint64_t closingQuotes = std::uint64_t {1} << 62;
-    std::uint64_t commas = 0;
-    std::uint64_t crs = 0;
-    std::uint64_t lfs = std::uint64_t {1} << 63;
+    std::uint64_t closingQuotes = 0;
+    std::uint64_t commas = 0; // right after a closing quote
+    std::uint64_t crs = 0; // right after a closing quote
+    std::uint64_t lineEnds = std::uint64_t {1} << 63; // the LF that ends a line after its quote
     std::uint64_t insideText = 0; // all ones or none
     std::uint64_t oddOpenings = 0; // all ones or none
 };
@@ -340,45 +341,43 @@ struct ChunkCheck
 
 // Step 2 for one chunk, with the prefix parity of the Chunks that classified it. What one chunk
 // hands the next goes through a few plain operations only: the parities are taken of this
-// chunk's own bits, for either state it may start in, and chosen afterwards.
+// chunk's own bits and corrected for the state it starts in afterwards.
 template<typename Chunks>
 KELU_INLINE ChunkCheck Check(const ChunkMasks &m, RunState &state)
 {
     const std::uint64_t quotes = m.quotes;
-    // Inclusive: set on an opening quote and the text after it, clear on its closing quote.
     const std::uint64_t quoteParity = Chunks::Parity(quotes);
+    // Inclusive: set on an opening quote and the text after it, clear on its closing quote.
     const std::uint64_t inside = quoteParity ^ state.insideText;
-    // Inclusive: set from the opening quote of a phrase up to that of its meaning. The texts
-    // of usual lines open in turn as phrase and meaning.
-    // The opening quotes are quotes & inside; as parity is linear, the parity of that mask is
-    // this one's, plus the quotes' own parity when the chunk starts inside a text.
+    const std::uint64_t opening = quotes & inside;
+    const std::uint64_t closing = quotes & ~inside;
+    // The separators right after a closing quote: a comma, or a line end, LF or CR LF.
+    const std::uint64_t afterClosing = Back(closing, state.closingQuotes, 1);
+    const std::uint64_t commas = m.commas & afterClosing;
+    const std::uint64_t crs = m.crs & afterClosing;
+    const std::uint64_t lineEnds = m.lfs & (afterClosing | Back(crs, state.crs, 1));
+    // A comma must be followed by the quote that opens the meaning; a line end ends the line
+    // whatever follows, an opening quote or something that the plain reader is to read.
+    const std::uint64_t afterComma = quotes & Back(commas, state.commas, 1);
+    const std::uint64_t afterLineEnd = Back(lineEnds, state.lineEnds, 1);
+    // Inclusive: set from the opening quote of a phrase up to that of its meaning. As parity is
+    // linear, the parity of the opening quotes is that of quotes & quoteParity, plus the quotes'
+    // own parity when the chunk starts inside a text.
     const std::uint64_t inPhrase = Chunks::Parity(quotes & quoteParity)
         ^ (quoteParity & state.insideText) ^ state.oddOpenings;
 
-    const std::uint64_t closing = quotes & ~inside;
-    const std::uint64_t closing2 = Back(closing, state.closingQuotes, 2);
-    // The bytes right after a closing quote and a separator: a comma, which must be followed by
-    // the quote that opens the meaning, or a line end, LF or CR LF, which ends the line whatever
-    // follows. Such a byte is outside any text: an opening quote, or else the start of
-    // something the plain reader is to read.
-    const std::uint64_t afterComma = quotes & Back(m.commas, state.commas, 1) & closing2;
-    const std::uint64_t afterLineEnd = Back(m.lfs, state.lfs, 1)
-        & (closing2 | (Back(m.crs, state.crs, 2) & Back(closing, state.closingQuotes, 3)));
-    const std::uint64_t afterSeparator = afterComma | afterLineEnd;
-
     state.closingQuotes = closing;
-    state.commas = m.commas;
-    state.crs = m.crs;
-    state.lfs = m.lfs;
+    state.commas = commas;
+    state.crs = crs;
+    state.lineEnds = lineEnds;
     state.insideText = 0 - (inside >> 63);
     state.oddOpenings = 0 - (inPhrase >> 63);
 
     // Every opening quote but the first has to follow a separator, and every separator has to
     // come in its turn: a comma opens a meaning, a line end comes after one. A line start that
     // is no opening quote breaks the pattern only after it.
-    const std::uint64_t outOfTurn
-        = (afterComma & inPhrase) | (afterLineEnd & (inPhrase ^ quotes));
-    const std::uint64_t errors = ((quotes & inside) ^ afterSeparator) | outOfTurn;
+    const std::uint64_t outOfTurn = (afterComma & inPhrase) | (afterLineEnd & (inPhrase ^ quotes));
+    const std::uint64_t errors = (opening ^ afterComma ^ afterLineEnd) | outOfTurn;
     const std::uint64_t firstError = errors & (0 - errors);
 
     ChunkCheck check;
@@ -485,8 +484,8 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
         ChunkMasks m;
         ChunkCheck check;
         if (lineMatches
-            || !SkipQuietChunks(chunks, data, quietEnd, anywhere, searching, base, state,
-                lineStart, m, check)) {
+            || !SkipQuietChunks(
+                chunks, data, quietEnd, anywhere, searching, base, state, lineStart, m, check)) {
             if (base > size)
                 break;
             m = Classify(chunks, text, bytes, base, searching);
@@ -499,7 +498,8 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
             if (opens)
                 return Matched(bytes, lineStart, base + std::countr_zero(opens));
         } else if (searching) {
-            std::uint64_t starts = (m.starts | anywhere) & check.inText & usual & Below(size - base);
+            std::uint64_t starts
+                = (m.starts | anywhere) & check.inText & usual & Below(size - base);
             if (triedUpTo > base)
                 starts &= ~Below(triedUpTo - base);
             while (starts) {

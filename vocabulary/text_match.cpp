@@ -59,7 +59,8 @@ TextMatcher::StartTrial TextMatcher::TryStart(const unsigned char *at) const
     return reach == folded_.size() ? StartTrial::Match : StartTrial::Long;
 }
 
-const unsigned char *TextMatcher::FindFrom(const unsigned char *from, const unsigned char *end) const
+const unsigned char *TextMatcher::FindFrom(
+    const unsigned char *from, const unsigned char *end) const
 {
     const auto *needle = reinterpret_cast<const unsigned char *>(folded_.data());
     const std::size_t size = folded_.size();
