@@ -334,9 +334,20 @@ KELU_INLINE std::uint64_t Back(std::uint64_t now, std::uint64_t before, int k)
 
 struct ChunkCheck
 {
-    std::uint64_t usual = 0; // the bytes before the first break in the pattern of usual lines
-    std::uint64_t lineOpens = 0; // where a line starts after a usual line, before that break
+    std::uint64_t errors = 0; // where the pattern of usual lines breaks
+    std::uint64_t outOfTurn = 0; // the errors that are separators out of their turn
+    std::uint64_t afterLineEnd = 0; // the bytes right after a line end
     std::uint64_t inText = 0; // the bytes inside a text, between its quotes
+
+    // The bytes before the first error; all of them when there is none.
+    std::uint64_t Usual() const { return (errors & (0 - errors)) - 1; }
+    // Where a line starts after a usual line: before the first error, or at it when that error
+    // is only that no opening quote follows the line end.
+    std::uint64_t LineOpens() const
+    {
+        const std::uint64_t firstError = errors & (0 - errors);
+        return afterLineEnd & ((firstError - 1) | (firstError & ~outOfTurn));
+    }
 };
 
 // Step 2 for one chunk, with the prefix parity of the Chunks that classified it. What one chunk
@@ -376,13 +387,10 @@ KELU_INLINE ChunkCheck Check(const ChunkMasks &m, RunState &state)
     // Every opening quote but the first has to follow a separator, and every separator has to
     // come in its turn: a comma opens a meaning, a line end comes after one. A line start that
     // is no opening quote breaks the pattern only after it.
-    const std::uint64_t outOfTurn = (afterComma & inPhrase) | (afterLineEnd & (inPhrase ^ quotes));
-    const std::uint64_t errors = (opening ^ afterComma ^ afterLineEnd) | outOfTurn;
-    const std::uint64_t firstError = errors & (0 - errors);
-
     ChunkCheck check;
-    check.usual = firstError - 1; // all ones when there is none
-    check.lineOpens = afterLineEnd & (check.usual | (firstError & ~outOfTurn));
+    check.outOfTurn = (afterComma & inPhrase) | (afterLineEnd & (inPhrase ^ quotes));
+    check.errors = (opening ^ afterComma ^ afterLineEnd) | check.outOfTurn;
+    check.afterLineEnd = afterLineEnd;
     check.inText = inside & ~quotes;
     return check;
 }
@@ -450,10 +458,10 @@ KELU_INLINE bool SkipQuietChunks(const Chunks &chunks, const unsigned char *data
         if (searching)
             chunks.Starts(data + base, m);
         check = Check<Chunks>(m, state);
-        if (~check.usual | ((m.starts | anywhere) & check.inText))
+        if (check.errors | ((m.starts | anywhere) & check.inText))
             return true;
-        if (check.lineOpens)
-            lineStart = base + 63 - std::countl_zero(check.lineOpens);
+        if (check.afterLineEnd)
+            lineStart = base + 63 - std::countl_zero(check.afterLineEnd);
     }
     return false;
 }
@@ -491,8 +499,8 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
             m = Classify(chunks, text, bytes, base, searching);
             check = Check<Chunks>(m, state);
         }
-        const std::uint64_t usual = check.usual;
-        const std::uint64_t opens = check.lineOpens;
+        const std::uint64_t usual = check.Usual();
+        const std::uint64_t opens = check.LineOpens();
 
         if (lineMatches) {
             if (opens)

@@ -1,6 +1,7 @@
 #include "text_match.h"
 
 #include <array>
+#include <cstring>
 
 namespace kelu {
 
@@ -26,6 +27,15 @@ constexpr std::array<unsigned char, 256> MakeFoldTable()
 
 constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 
+// How common a case-folded byte is in the texts of a vocabulary, roughly: a space is the most
+// common, then the letters as often as in English, then everything else.
+int Commonness(unsigned char folded)
+{
+    constexpr std::string_view kByFrequency = " etaoinshrdlcumwfgypbvkjxqz";
+    const std::size_t rank = kByFrequency.find(static_cast<char>(folded));
+    return rank == std::string_view::npos ? 0 : static_cast<int>(kByFrequency.size() - rank);
+}
+
 } // namespace
 
 unsigned char FoldCase(unsigned char c)
@@ -38,6 +48,18 @@ TextMatcher::TextMatcher(std::string_view text)
     folded_.reserve(text.size());
     for (const char c : text)
         folded_ += static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+    for (std::size_t i = 0; i < folded_.size(); ++i) {
+        const auto c = static_cast<unsigned char>(folded_[i]);
+        if (i == 0 || Commonness(c) <= Commonness(anchor_)) {
+            anchorOffset_ = i;
+            anchor_ = c;
+        }
+    }
+    anchorOtherCase_ = anchor_;
+    for (int c = 0; c < 256; ++c) {
+        if (c != anchor_ && kFold[c] == anchor_)
+            anchorOtherCase_ = static_cast<unsigned char>(c);
+    }
     borders_.assign(folded_.size(), 0);
     for (std::size_t i = 1, k = 0; i < folded_.size(); ++i) {
         while (k > 0 && folded_[i] != folded_[k])
@@ -82,21 +104,35 @@ const unsigned char *TextMatcher::Find(const unsigned char *from, const unsigned
         return from;
     if (static_cast<std::size_t>(end - from) < size)
         return end;
-    const unsigned char first = static_cast<unsigned char>(folded_[0]);
-    const unsigned char *const last = end - size;
-    for (const unsigned char *at = from; at <= last; ++at) {
-        if (kFold[*at] != first)
-            continue;
+    // The anchor byte of every start from `from` to the last that fits, in either case: the next
+    // of each case is looked for with memchr and kept until passed.
+    const unsigned char *const anchorEnd = end - size + anchorOffset_ + 1;
+    const auto next = [anchorEnd](const unsigned char *at, unsigned char c) {
+        const void *found = std::memchr(at, c, static_cast<std::size_t>(anchorEnd - at));
+        return found ? static_cast<const unsigned char *>(found) : anchorEnd;
+    };
+    const unsigned char *anchor = from + anchorOffset_;
+    const unsigned char *nextLow = next(anchor, anchor_);
+    const unsigned char *nextHigh
+        = anchor_ == anchorOtherCase_ ? anchorEnd : next(anchor, anchorOtherCase_);
+    for (;;) {
+        anchor = nextLow < nextHigh ? nextLow : nextHigh;
+        if (anchor == anchorEnd)
+            return end;
+        const unsigned char *const at = anchor - anchorOffset_;
         switch (TryStart(at)) {
         case StartTrial::Match:
             return at;
         case StartTrial::Mismatch:
-            continue;
+            break;
         case StartTrial::Long:
             return FindFrom(at, end);
         }
+        if (anchor == nextLow)
+            nextLow = next(anchor + 1, anchor_);
+        else
+            nextHigh = next(anchor + 1, anchorOtherCase_);
     }
-    return end;
 }
 
 bool TextMatcher::FoundIn(std::string_view field) const

@@ -13,8 +13,9 @@ namespace kelu {
 unsigned char FoldCase(unsigned char c);
 
 // A search text prepared once for many fields. Every search takes time linear in the bytes it
-// looks at, whatever the text: a start that matches a long way before failing hands the rest of
-// the field to a Knuth-Morris-Pratt pass, which never looks at a byte twice.
+// looks at, whatever the text: it looks for the text's rarest letter (in either case) first,
+// compares a start it gives at most kDirectReach bytes far, and a start that matches that far
+// hands the rest of the field to a Knuth-Morris-Pratt pass, which never looks at a byte twice.
 class TextMatcher
 {
 public:
@@ -43,6 +44,11 @@ private:
     const unsigned char *FindFrom(const unsigned char *from, const unsigned char *end) const;
 
     std::string folded_;
+    // The byte of the folded text that is likely to be the rarest in a field, its place in the
+    // text and its other letter case (itself when it has none).
+    std::size_t anchorOffset_ = 0;
+    unsigned char anchor_ = 0;
+    unsigned char anchorOtherCase_ = 0;
     // borders_[k]: the length of the longest proper border of the first k + 1 folded bytes.
     std::vector<std::size_t> borders_;
 };
