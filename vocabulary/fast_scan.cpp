@@ -313,9 +313,9 @@ private:
 #endif
 
 // What a scan carries from one chunk to the next: the separators and closing quotes of the
-// chunk before, whether it ended inside a text, and whether an odd number of texts had opened by
-// then. It starts as if a usual line had ended just before the first byte, so that this byte
-// has to open a line.
+// chunk before, whether it ended inside a text, and whether inside a line (from a meaning's
+// opening quote to the line end). It starts as if a usual line had ended just before the first
+// byte, so that this byte has to open a line.
 struct RunState
 {
     std::uint64_t closingQuotes = 0;
@@ -323,7 +323,7 @@ struct RunState
     std::uint64_t crs = 0; // right after a closing quote
     std::uint64_t lineEnds = std::uint64_t {1} << 63; // the LF that ends a line after its quote
     std::uint64_t insideText = 0; // all ones or none
-    std::uint64_t oddOpenings = 0; // all ones or none
+    std::uint64_t insideLine = ~std::uint64_t {0}; // undone by the line end before the first byte
 };
 
 // The bits k bytes back from this chunk's bits (now), with the chunk before (before).
@@ -351,16 +351,14 @@ struct ChunkCheck
 };
 
 // Step 2 for one chunk, with the prefix parity of the Chunks that classified it. What one chunk
-// hands the next goes through a few plain operations only: the parities are taken of this
-// chunk's own bits and corrected for the state it starts in afterwards.
+// hands the next goes through a couple of plain operations only (the parities are taken of
+// masks that do not hold the state), so that chunks overlap in the processor.
 template<typename Chunks>
 KELU_INLINE ChunkCheck Check(const ChunkMasks &m, RunState &state)
 {
     const std::uint64_t quotes = m.quotes;
-    const std::uint64_t quoteParity = Chunks::Parity(quotes);
     // Inclusive: set on an opening quote and the text after it, clear on its closing quote.
-    const std::uint64_t inside = quoteParity ^ state.insideText;
-    const std::uint64_t opening = quotes & inside;
+    const std::uint64_t inside = Chunks::Parity(quotes) ^ state.insideText;
     const std::uint64_t closing = quotes & ~inside;
     // The separators right after a closing quote: a comma, or a line end, LF or CR LF.
     const std::uint64_t afterClosing = Back(closing, state.closingQuotes, 1);
@@ -371,25 +369,23 @@ KELU_INLINE ChunkCheck Check(const ChunkMasks &m, RunState &state)
     // whatever follows, an opening quote or something that the plain reader is to read.
     const std::uint64_t afterComma = quotes & Back(commas, state.commas, 1);
     const std::uint64_t afterLineEnd = Back(lineEnds, state.lineEnds, 1);
-    // Inclusive: set from the opening quote of a phrase up to that of its meaning. As parity is
-    // linear, the parity of the opening quotes is that of quotes & quoteParity, plus the quotes'
-    // own parity when the chunk starts inside a text.
-    const std::uint64_t inPhrase = Chunks::Parity(quotes & quoteParity)
-        ^ (quoteParity & state.insideText) ^ state.oddOpenings;
+    const std::uint64_t afterSeparator = afterComma | afterLineEnd;
+    // Inclusive: set from a meaning's opening quote up to the next line's start.
+    const std::uint64_t insideLine = Chunks::Parity(afterSeparator) ^ state.insideLine;
 
     state.closingQuotes = closing;
     state.commas = commas;
     state.crs = crs;
     state.lineEnds = lineEnds;
     state.insideText = 0 - (inside >> 63);
-    state.oddOpenings = 0 - (inPhrase >> 63);
+    state.insideLine = 0 - (insideLine >> 63);
 
     // Every opening quote but the first has to follow a separator, and every separator has to
-    // come in its turn: a comma opens a meaning, a line end comes after one. A line start that
-    // is no opening quote breaks the pattern only after it.
+    // come in its turn: a comma inside a line, on the way in, a line end on the way out. A line
+    // start that is no opening quote breaks the pattern only after it.
     ChunkCheck check;
-    check.outOfTurn = (afterComma & inPhrase) | (afterLineEnd & (inPhrase ^ quotes));
-    check.errors = (opening ^ afterComma ^ afterLineEnd) | check.outOfTurn;
+    check.outOfTurn = afterSeparator & (insideLine ^ afterComma);
+    check.errors = ((quotes ^ closing) ^ afterSeparator) | check.outOfTurn;
     check.afterLineEnd = afterLineEnd;
     check.inText = inside & ~quotes;
     return check;
@@ -445,25 +441,33 @@ KELU_INLINE ChunkMasks Classify(const Chunks &chunks, const SearchText &text,
 // The hot loop of a scan: takes the chunks from base on that hold neither a possible start in a
 // text nor a break in the pattern of usual lines, keeping lineStart at the last line start.
 // Stops at the first chunk that holds one (true, with its masks and check) or at quietEnd,
-// before which every chunk can be classified whole (false). It calls nothing, so that the
-// classifier keeps its constants in registers.
-template<typename Chunks>
+// before which every chunk can be classified whole (false). It calls nothing and branches on
+// nothing but its end, so that the classifier keeps its constants in registers; Searching says
+// whether possible starts are classified at all.
+template<bool Searching, typename Chunks>
 KELU_INLINE bool SkipQuietChunks(const Chunks &chunks, const unsigned char *data,
-    std::size_t quietEnd, std::uint64_t anywhere, bool searching, std::size_t &base,
-    RunState &state, std::size_t &lineStart, ChunkMasks &m, ChunkCheck &check)
+    const std::size_t quietEnd, std::size_t &base, RunState &state, std::size_t &lineStart,
+    ChunkMasks &m, ChunkCheck &check)
 {
+    std::size_t opensBase = 0; // the chunk of the last line starts seen here, and those starts
+    std::uint64_t opens = 0;
+    bool stopped = false;
     for (; base < quietEnd; base += kChunk) {
         m = ChunkMasks {};
         chunks.Structure(data + base, m);
-        if (searching)
+        if constexpr (Searching)
             chunks.Starts(data + base, m);
         check = Check<Chunks>(m, state);
-        if (check.errors | ((m.starts | anywhere) & check.inText))
-            return true;
-        if (check.afterLineEnd)
-            lineStart = base + 63 - std::countl_zero(check.afterLineEnd);
+        if (check.errors | (m.starts & check.inText)) {
+            stopped = true;
+            break;
+        }
+        opensBase = check.afterLineEnd ? base : opensBase;
+        opens = check.afterLineEnd ? check.afterLineEnd : opens;
     }
-    return false;
+    if (opens)
+        lineStart = opensBase + 63 - std::countl_zero(opens);
+    return stopped;
 }
 
 // UsualEntryScanner::Scan with the classifier Chunks.
@@ -491,9 +495,13 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
     for (std::size_t base = 0; base <= size; base += kChunk) {
         ChunkMasks m;
         ChunkCheck check;
-        if (lineMatches
-            || !SkipQuietChunks(
-                chunks, data, quietEnd, anywhere, searching, base, state, lineStart, m, check)) {
+        // With the empty text, every chunk that holds a text holds a possible start.
+        const bool quiet = !lineMatches && !anywhere
+            && (searching ? SkipQuietChunks<true>(
+                    chunks, data, quietEnd, base, state, lineStart, m, check)
+                          : SkipQuietChunks<false>(
+                              chunks, data, quietEnd, base, state, lineStart, m, check));
+        if (!quiet) {
             if (base > size)
                 break;
             m = Classify(chunks, text, bytes, base, searching);
