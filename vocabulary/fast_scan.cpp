@@ -16,7 +16,7 @@
 // their own functions only, with everything they call inlined into them, and chosen at run time.
 #define KELU_HAS_AVX2 1
 #define KELU_AVX2 __attribute__((target("avx2,bmi,bmi2,pclmul")))
-#define KELU_AVX512 __attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,pclmul")))
+#define KELU_AVX512 __attribute__((target("avx512f,avx512bw,avx2,bmi,bmi2,pclmul,popcnt")))
 #include <immintrin.h>
 #endif
 
@@ -130,6 +130,7 @@ struct PortableChunks
         ClassifyStarts(bytes, kChunk + text_.lastOffset, text_, m);
     }
     static std::uint64_t Parity(std::uint64_t bits) { return PrefixParity(bits); }
+    static constexpr bool kFastBitDeposit = false;
 
 private:
     const SearchText &text_;
@@ -172,6 +173,7 @@ public:
     }
 
     static std::uint64_t Parity(std::uint64_t bits) { return PrefixParity(bits); }
+    static constexpr bool kFastBitDeposit = false;
 
 private:
     static KELU_INLINE __m128i Every(unsigned char c)
@@ -236,6 +238,8 @@ public:
     }
 
     static KELU_AVX2 std::uint64_t Parity(std::uint64_t bits) { return CarrylessParity(bits); }
+    // Some processors with AVX2 deposit and extract bits slowly (in microcode).
+    static constexpr bool kFastBitDeposit = false;
 
 private:
     static KELU_AVX2 KELU_INLINE __m256i Every(unsigned char c)
@@ -296,6 +300,24 @@ public:
     }
 
     static KELU_AVX512 std::uint64_t Parity(std::uint64_t bits) { return CarrylessParity(bits); }
+    // Every processor with AVX-512 deposits and extracts bits in one quick step.
+    static constexpr bool kFastBitDeposit = true;
+    static KELU_AVX512 std::uint64_t Deposit(std::uint64_t bits, std::uint64_t mask)
+    {
+        return _pdep_u64(bits, mask);
+    }
+    static KELU_AVX512 std::uint64_t Extract(std::uint64_t bits, std::uint64_t mask)
+    {
+        return _pext_u64(bits, mask);
+    }
+    static KELU_AVX512 std::uint64_t LowBits(std::uint64_t bits, unsigned count)
+    {
+        return _bzhi_u64(bits, count);
+    }
+    static KELU_AVX512 unsigned Count(std::uint64_t bits)
+    {
+        return static_cast<unsigned>(_mm_popcnt_u64(bits));
+    }
 
 private:
     static KELU_AVX512 KELU_INLINE __m512i Every(unsigned char c)
@@ -438,6 +460,57 @@ KELU_INLINE ChunkMasks Classify(const Chunks &chunks, const SearchText &text,
     return m;
 }
 
+// True when the chunk holds neither a possible start nor a break in the pattern of usual lines
+// (with line starts that are opening quotes only): then state moves past it and opens gets its
+// line starts. Otherwise state stays as it was, for Check. It asks the same as Check, in fewer
+// steps where bits can be deposited and extracted quickly: the quotes in turn open and close a
+// text, and the separators in turn are a comma and a line end, so it deposits and compares
+// those turns instead of taking prefix parities.
+template<typename Chunks>
+KELU_INLINE bool QuietChunk(const ChunkMasks &m, RunState &state, std::uint64_t &opens)
+{
+    if constexpr (Chunks::kFastBitDeposit) {
+        constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAA;
+        if (m.starts)
+            return false;
+        const std::uint64_t quotes = m.quotes;
+        // The second, fourth... quote closes a text, or the first, third... when the chunk starts
+        // inside one.
+        const std::uint64_t closing = Chunks::Deposit(kOddBits ^ state.insideText, quotes);
+        const std::uint64_t afterClosing = Back(closing, state.closingQuotes, 1);
+        const std::uint64_t commas = m.commas & afterClosing;
+        const std::uint64_t crs = m.crs & afterClosing;
+        const std::uint64_t lineEnds = m.lfs & (afterClosing | Back(crs, state.crs, 1));
+        const std::uint64_t afterComma = quotes & Back(commas, state.commas, 1);
+        const std::uint64_t afterLineEnd = Back(lineEnds, state.lineEnds, 1);
+        const std::uint64_t afterSeparator = afterComma | afterLineEnd;
+        if ((quotes ^ closing) != afterSeparator)
+            return false;
+        // One bit a separator, in order, set for a comma: they alternate, a comma first unless
+        // the chunk starts inside a line.
+        const unsigned separators = Chunks::Count(afterSeparator);
+        if (Chunks::Extract(afterComma, afterSeparator)
+            != Chunks::LowBits(~kOddBits ^ state.insideLine, separators))
+            return false;
+        state.closingQuotes = closing;
+        state.commas = commas;
+        state.crs = crs;
+        state.lineEnds = lineEnds;
+        state.insideText ^= 0 - static_cast<std::uint64_t>(Chunks::Count(quotes) & 1);
+        state.insideLine ^= 0 - static_cast<std::uint64_t>(separators & 1);
+        opens = afterLineEnd;
+        return true;
+    } else {
+        RunState next = state;
+        const ChunkCheck check = Check<Chunks>(m, next);
+        if (check.errors | (m.starts & check.inText))
+            return false;
+        state = next;
+        opens = check.afterLineEnd;
+        return true;
+    }
+}
+
 // The hot loop of a scan: takes the chunks from base on that hold neither a possible start in a
 // text nor a break in the pattern of usual lines, keeping lineStart at the last line start.
 // Stops at the first chunk that holds one (true, with its masks and check) or at quietEnd,
@@ -447,24 +520,28 @@ KELU_INLINE ChunkMasks Classify(const Chunks &chunks, const SearchText &text,
 template<bool Searching, typename Chunks>
 KELU_INLINE bool SkipQuietChunks(const Chunks &chunks, const unsigned char *data,
     const std::size_t quietEnd, std::size_t &base, RunState &state, std::size_t &lineStart,
-    ChunkMasks &m, ChunkCheck &check)
+    ChunkMasks &m)
 {
     std::size_t opensBase = 0; // the chunk of the last line starts seen here, and those starts
     std::uint64_t opens = 0;
     bool stopped = false;
-    for (; base < quietEnd; base += kChunk) {
+    RunState local = state; // kept in registers
+    std::size_t at = base;
+    for (; at < quietEnd; at += kChunk) {
         m = ChunkMasks {};
-        chunks.Structure(data + base, m);
+        chunks.Structure(data + at, m);
         if constexpr (Searching)
-            chunks.Starts(data + base, m);
-        check = Check<Chunks>(m, state);
-        if (check.errors | (m.starts & check.inText)) {
+            chunks.Starts(data + at, m);
+        std::uint64_t chunkOpens = 0;
+        if (!QuietChunk<Chunks>(m, local, chunkOpens)) {
             stopped = true;
             break;
         }
-        opensBase = check.afterLineEnd ? base : opensBase;
-        opens = check.afterLineEnd ? check.afterLineEnd : opens;
+        opensBase = chunkOpens ? at : opensBase;
+        opens = chunkOpens ? chunkOpens : opens;
     }
+    state = local;
+    base = at;
     if (opens)
         lineStart = opensBase + 63 - std::countl_zero(opens);
     return stopped;
@@ -496,17 +573,16 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
         ChunkMasks m;
         ChunkCheck check;
         // With the empty text, every chunk that holds a text holds a possible start.
-        const bool quiet = !lineMatches && !anywhere
-            && (searching ? SkipQuietChunks<true>(
-                    chunks, data, quietEnd, base, state, lineStart, m, check)
-                          : SkipQuietChunks<false>(
-                              chunks, data, quietEnd, base, state, lineStart, m, check));
-        if (!quiet) {
+        const bool stopped = !lineMatches && !anywhere
+            && (searching
+                    ? SkipQuietChunks<true>(chunks, data, quietEnd, base, state, lineStart, m)
+                    : SkipQuietChunks<false>(chunks, data, quietEnd, base, state, lineStart, m));
+        if (!stopped) {
             if (base > size)
                 break;
             m = Classify(chunks, text, bytes, base, searching);
-            check = Check<Chunks>(m, state);
         }
+        check = Check<Chunks>(m, state);
         const std::uint64_t usual = check.Usual();
         const std::uint64_t opens = check.LineOpens();
 
