@@ -81,24 +81,13 @@ bool Either(SearchText::EitherCase either, unsigned char c)
 // The quotes, commas, CRs and LFs of the `size` bytes (at most 64) from bytes on, in plain C++.
 void ClassifyStructure(const unsigned char *bytes, std::size_t size, ChunkMasks &m)
 {
+    // Without branches on the bytes, whose kinds follow no pattern a processor could predict.
     for (std::size_t i = 0; i < size; ++i) {
-        const std::uint64_t bit = std::uint64_t {1} << i;
-        switch (bytes[i]) {
-        case '"':
-            m.quotes |= bit;
-            break;
-        case ',':
-            m.commas |= bit;
-            break;
-        case '\r':
-            m.crs |= bit;
-            break;
-        case '\n':
-            m.lfs |= bit;
-            break;
-        default:
-            break;
-        }
+        const unsigned char c = bytes[i];
+        m.quotes |= std::uint64_t {c == '"'} << i;
+        m.commas |= std::uint64_t {c == ','} << i;
+        m.crs |= std::uint64_t {c == '\r'} << i;
+        m.lfs |= std::uint64_t {c == '\n'} << i;
     }
 }
 
@@ -108,8 +97,9 @@ void ClassifyStarts(
     const unsigned char *bytes, std::size_t available, const SearchText &text, ChunkMasks &m)
 {
     for (std::size_t i = 0; i < kChunk && i + text.lastOffset < available; ++i) {
-        if (Either(text.first, bytes[i]) && Either(text.last, bytes[i + text.lastOffset]))
-            m.starts |= std::uint64_t {1} << i;
+        const bool fits
+            = Either(text.first, bytes[i]) && Either(text.last, bytes[i + text.lastOffset]);
+        m.starts |= std::uint64_t {fits} << i;
     }
 }
 
