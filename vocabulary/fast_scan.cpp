@@ -51,6 +51,15 @@ using StartTrial = TextMatcher::StartTrial;
 
 constexpr std::size_t kChunk = 64;
 
+// What the quiet loop of the AVX-512 scan classifies instead (see QuietStructure).
+struct QuietMasks
+{
+    std::uint64_t quotes = 0;
+    std::uint64_t commaBefore = 0;
+    std::uint64_t lfBefore = 0;
+    std::uint64_t crTwoBefore = 0;
+};
+
 struct ChunkMasks
 {
     std::uint64_t quotes = 0;
@@ -282,6 +291,24 @@ public:
         m.lfs = _mm512_cmpeq_epi8_mask(v, Every('\n'));
     }
 
+    // The quotes, and the commas, LFs and CRs one, one and two bytes before each byte: the
+    // bytes before the chunk are read too, so none of them has to be carried over.
+    KELU_AVX512 void QuietStructure(const unsigned char *bytes, QuietMasks &q) const
+    {
+        const __m512i v = Load(bytes), one = Load(bytes - 1), two = Load(bytes - 2);
+        q.quotes = _mm512_cmpeq_epi8_mask(v, Every('"'));
+        q.commaBefore = _mm512_cmpeq_epi8_mask(one, Every(','));
+        q.lfBefore = _mm512_cmpeq_epi8_mask(one, Every('\n'));
+        q.crTwoBefore = _mm512_cmpeq_epi8_mask(two, Every('\r'));
+    }
+
+    KELU_AVX512 std::uint64_t StartBits(const unsigned char *bytes) const
+    {
+        ChunkMasks m;
+        Starts(bytes, m);
+        return m.starts;
+    }
+
     KELU_AVX512 void Starts(const unsigned char *bytes, ChunkMasks &m) const
     {
         const __m512i v = Load(bytes), w = Load(bytes + lastOffset_);
@@ -450,55 +477,69 @@ KELU_INLINE ChunkMasks Classify(const Chunks &chunks, const SearchText &text,
     return m;
 }
 
-// True when the chunk holds neither a possible start nor a break in the pattern of usual lines
-// (with line starts that are opening quotes only): then state moves past it and opens gets its
-// line starts. Otherwise state stays as it was, for Check. It asks the same as Check, in fewer
-// steps where bits can be deposited and extracted quickly: the quotes in turn open and close a
-// text, and the separators in turn are a comma and a line end, so it deposits and compares
-// those turns instead of taking prefix parities.
+// True when the chunk holds neither a possible start in a text nor a break in the pattern of
+// usual lines: then state moves past it and opens gets its line starts. Otherwise state stays
+// as it was, for Check.
 template<typename Chunks>
 KELU_INLINE bool QuietChunk(const ChunkMasks &m, RunState &state, std::uint64_t &opens)
 {
-    if constexpr (Chunks::kFastBitDeposit) {
-        constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAA;
-        if (m.starts)
-            return false;
-        const std::uint64_t quotes = m.quotes;
-        // The second, fourth... quote closes a text, or the first, third... when the chunk starts
-        // inside one.
-        const std::uint64_t closing = Chunks::Deposit(kOddBits ^ state.insideText, quotes);
-        const std::uint64_t afterClosing = Back(closing, state.closingQuotes, 1);
-        const std::uint64_t commas = m.commas & afterClosing;
-        const std::uint64_t crs = m.crs & afterClosing;
-        const std::uint64_t lineEnds = m.lfs & (afterClosing | Back(crs, state.crs, 1));
-        const std::uint64_t afterComma = quotes & Back(commas, state.commas, 1);
-        const std::uint64_t afterLineEnd = Back(lineEnds, state.lineEnds, 1);
-        const std::uint64_t afterSeparator = afterComma | afterLineEnd;
-        if ((quotes ^ closing) != afterSeparator)
-            return false;
-        // One bit a separator, in order, set for a comma: they alternate, a comma first unless
-        // the chunk starts inside a line.
-        const unsigned separators = Chunks::Count(afterSeparator);
-        if (Chunks::Extract(afterComma, afterSeparator)
-            != Chunks::LowBits(~kOddBits ^ state.insideLine, separators))
-            return false;
-        state.closingQuotes = closing;
-        state.commas = commas;
-        state.crs = crs;
-        state.lineEnds = lineEnds;
-        state.insideText ^= 0 - static_cast<std::uint64_t>(Chunks::Count(quotes) & 1);
-        state.insideLine ^= 0 - static_cast<std::uint64_t>(separators & 1);
-        opens = afterLineEnd;
-        return true;
-    } else {
-        RunState next = state;
-        const ChunkCheck check = Check<Chunks>(m, next);
-        if (check.errors | (m.starts & check.inText))
-            return false;
-        state = next;
-        opens = check.afterLineEnd;
-        return true;
-    }
+    RunState next = state;
+    const ChunkCheck check = Check<Chunks>(m, next);
+    if (check.errors | (m.starts & check.inText))
+        return false;
+    state = next;
+    opens = check.afterLineEnd;
+    return true;
+}
+
+// QuietChunk where bits can be deposited and extracted quickly, from QuietMasks and starts
+// (any start at all, in a text or not, makes the chunk no quiet one). It asks the same as Check
+// in fewer steps: the quotes in turn open and close a text, and the separators in turn are a
+// comma and a line end, so it deposits and compares those turns instead of taking prefix
+// parities. It carries over only the closing quotes and where the chunk ends (inside a text,
+// inside a line), and leaves the other masks of state to SettleState.
+template<typename Chunks>
+KELU_INLINE bool QuietShiftedChunk(
+    const QuietMasks &m, std::uint64_t starts, RunState &state, std::uint64_t &opens)
+{
+    constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAA;
+    if (starts)
+        return false;
+    const std::uint64_t quotes = m.quotes;
+    // The second, fourth... quote closes a text, or the first, third... when the chunk starts
+    // inside one.
+    const std::uint64_t closing = Chunks::Deposit(kOddBits ^ state.insideText, quotes);
+    const std::uint64_t closing2 = Back(closing, state.closingQuotes, 2);
+    const std::uint64_t afterComma = quotes & m.commaBefore & closing2;
+    const std::uint64_t afterLineEnd
+        = m.lfBefore & (closing2 | (m.crTwoBefore & Back(closing, state.closingQuotes, 3)));
+    const std::uint64_t afterSeparator = afterComma | afterLineEnd;
+    if ((quotes ^ closing) != afterSeparator)
+        return false;
+    // One bit a separator, in order, set for a comma: they alternate, a comma first unless
+    // the chunk starts inside a line.
+    const unsigned separators = Chunks::Count(afterSeparator);
+    if (Chunks::Extract(afterComma, afterSeparator)
+        != Chunks::LowBits(~kOddBits ^ state.insideLine, separators))
+        return false;
+    state.closingQuotes = closing;
+    state.insideText ^= 0 - static_cast<std::uint64_t>(Chunks::Count(quotes) & 1);
+    state.insideLine ^= 0 - static_cast<std::uint64_t>(separators & 1);
+    opens = afterLineEnd;
+    return true;
+}
+
+// After QuietShiftedChunk took chunks up to `end`: the separators right after a closing quote
+// at the end of the last one, which Check carries over, from its last two bytes.
+KELU_INLINE void SettleState(const unsigned char *end, RunState &state)
+{
+    const std::uint64_t closing62 = state.closingQuotes >> 62 & 1;
+    const std::uint64_t closing61 = state.closingQuotes >> 61 & 1;
+    state.commas = (closing62 & std::uint64_t {end[-1] == ','}) << 63;
+    state.crs = (closing62 & std::uint64_t {end[-1] == '\r'}) << 63;
+    state.lineEnds = ((closing62 | (closing61 & std::uint64_t {end[-2] == '\r'}))
+                         & std::uint64_t {end[-1] == '\n'})
+        << 63;
 }
 
 // The hot loop of a scan: takes the chunks from base on that hold neither a possible start in a
@@ -517,18 +558,43 @@ KELU_INLINE bool SkipQuietChunks(const Chunks &chunks, const unsigned char *data
     bool stopped = false;
     RunState local = state; // kept in registers
     std::size_t at = base;
-    for (; at < quietEnd; at += kChunk) {
-        m = ChunkMasks {};
-        chunks.Structure(data + at, m);
-        if constexpr (Searching)
-            chunks.Starts(data + at, m);
-        std::uint64_t chunkOpens = 0;
-        if (!QuietChunk<Chunks>(m, local, chunkOpens)) {
-            stopped = true;
-            break;
+    if constexpr (Chunks::kFastBitDeposit) {
+        if (at == 0)
+            return false; // the first chunk has no bytes before it to read
+        for (; at < quietEnd; at += kChunk) {
+            QuietMasks q;
+            chunks.QuietStructure(data + at, q);
+            const std::uint64_t starts = Searching ? chunks.StartBits(data + at) : 0;
+            std::uint64_t chunkOpens = 0;
+            if (!QuietShiftedChunk<Chunks>(q, starts, local, chunkOpens)) {
+                stopped = true;
+                break;
+            }
+            opensBase = chunkOpens ? at : opensBase;
+            opens = chunkOpens ? chunkOpens : opens;
         }
-        opensBase = chunkOpens ? at : opensBase;
-        opens = chunkOpens ? chunkOpens : opens;
+        if (at != base)
+            SettleState(data + at, local);
+        if (stopped) {
+            m = ChunkMasks {};
+            chunks.Structure(data + at, m);
+            if constexpr (Searching)
+                chunks.Starts(data + at, m);
+        }
+    } else {
+        for (; at < quietEnd; at += kChunk) {
+            m = ChunkMasks {};
+            chunks.Structure(data + at, m);
+            if constexpr (Searching)
+                chunks.Starts(data + at, m);
+            std::uint64_t chunkOpens = 0;
+            if (!QuietChunk<Chunks>(m, local, chunkOpens)) {
+                stopped = true;
+                break;
+            }
+            opensBase = chunkOpens ? at : opensBase;
+            opens = chunkOpens ? chunkOpens : opens;
+        }
     }
     state = local;
     base = at;
