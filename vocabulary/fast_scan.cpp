@@ -112,6 +112,27 @@ void ClassifyStarts(
     }
 }
 
+// Eight bytes from bytes on, the first in the lowest bits, whatever the processor's byte order.
+std::uint64_t Word(const unsigned char *bytes)
+{
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i)
+        word = word << 8 | bytes[i];
+    return word;
+}
+
+// One bit a byte of word, in order, set where the byte is c: eight bytes at once in plain C++.
+std::uint64_t BytesEqual(std::uint64_t word, unsigned char c)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t x = word ^ (kOnes * c);
+    // The high bit of each byte of x that is zero, without carries from one byte to the next;
+    // then those eight bits gathered into the low byte by one multiplication.
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    return ((zero >> 7) * 0x0102040810204080) >> 56;
+}
+
 // Each ...Chunks classifies whole chunks: Structure reads the 64 bytes from its argument,
 // Starts those up to 64 plus the search text's last offset.
 struct PortableChunks
@@ -122,11 +143,24 @@ struct PortableChunks
     }
     void Structure(const unsigned char *bytes, ChunkMasks &m) const
     {
-        ClassifyStructure(bytes, kChunk, m);
+        for (int shift = 0; shift < 64; shift += 8) {
+            const std::uint64_t word = Word(bytes + shift);
+            m.quotes |= BytesEqual(word, '"') << shift;
+            m.commas |= BytesEqual(word, ',') << shift;
+            m.crs |= BytesEqual(word, '\r') << shift;
+            m.lfs |= BytesEqual(word, '\n') << shift;
+        }
     }
     void Starts(const unsigned char *bytes, ChunkMasks &m) const
     {
-        ClassifyStarts(bytes, kChunk + text_.lastOffset, text_, m);
+        constexpr std::uint64_t kOnes = 0x0101010101010101;
+        for (int shift = 0; shift < 64; shift += 8) {
+            const std::uint64_t first = Word(bytes + shift) | kOnes * text_.first.bits;
+            const std::uint64_t last
+                = Word(bytes + shift + text_.lastOffset) | kOnes * text_.last.bits;
+            m.starts |= (BytesEqual(first, text_.first.value) & BytesEqual(last, text_.last.value))
+                << shift;
+        }
     }
     static std::uint64_t Parity(std::uint64_t bits) { return PrefixParity(bits); }
     static constexpr bool kFastBitDeposit = false;
