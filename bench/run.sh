@@ -153,6 +153,10 @@ figure_1() {
     echo "   ratio = yardstick's time / our time (our throughput relative to it); floor/ours: median"
     [ "$smoke" = 1 ] && echo "   (smoke run: the counts are checked, the times on so small files mean nothing)"
     cat "$crlf" "$lf" "$short" "$short_lf" "$runs_file" >/dev/null # into the page cache
+    local floor_times=""
+    for _ in $(seq "$runs"); do floor_times+=$(seconds "$floor" "$crlf")$'\n'; done
+    printf '   the floor, reading %s: %s GB/s (median of %s whole runs)\n' "$(basename "$crlf")" \
+        "$(printf '%s' "$floor_times" | spread 1000 | awk -v b="$(stat -c %s "$crlf")" '{ printf "%.2f", b / $4 / 1e6 }')" "$runs"
     # label file text paths
     local cases=(
         "rare, CR LF|$crlf|$rare|best avx2 sse2"

@@ -30,17 +30,19 @@
 
 // How a scan goes, 64 bytes (a chunk) at a time:
 //  1. Classify: bitmasks, one bit a byte, of the quotes, commas, CRs and LFs, and of where the
-//     search text may start (its first and last byte fit).
-//  2. Check: quotes alternate between opening and closing a text. In a run of usual lines every
-//     opening quote but the run's first comes right after a closing quote and a separator: a
-//     comma (it opens a meaning) or a line end (it opens the next line), the two alternating.
-//     Any other opening quote is an error. Lines before the first error are usual and read
-//     exactly as the reading rules read them.
-//  3. Search: the possible starts that lie in a text are compared, case folded; the first hit's
-//     line is the match once the next line's opening quote is found before an error.
-// Every mask is worked out from the chunk and the one before it, never from bytes ahead, so a
-// chunk is classified from its own 64 bytes alone. The plain C++, SSE2, AVX2 and AVX-512 scans
-// differ in step 1 and in how they take a prefix parity.
+//     search text may start (its first and last byte fit, in either letter case).
+//  2. Check: quotes take turns opening and closing a text. In a run of usual lines each closing
+//     quote is followed by a separator, a comma or a line end (LF or CR LF), the two taking
+//     turns, and each opening quote but the run's first comes right after one. Any other
+//     opening quote, or a separator out of its turn, breaks the run; a byte after a line end
+//     that is no opening quote ends it after that line. Lines before the break are usual and
+//     read exactly as the reading rules read them, whatever their texts hold.
+//  3. Search: the possible starts that lie in a text are tried, case folded; the first hit's
+//     line is the match once the next line's start is found before a break.
+// Quiet chunks, with no possible start and no break (nearly all of them), go through a loop of
+// their own that only checks them and carries the state over. Every mask is worked out from the
+// chunk and the bytes before it, never from bytes ahead. The plain C++, SSE2, AVX2 and AVX-512
+// scans differ in step 1 and in how they check quiet chunks.
 
 namespace kelu {
 
@@ -576,12 +578,12 @@ KELU_INLINE void SettleState(const unsigned char *end, RunState &state)
         << 63;
 }
 
-// The hot loop of a scan: takes the chunks from base on that hold neither a possible start in a
-// text nor a break in the pattern of usual lines, keeping lineStart at the last line start.
-// Stops at the first chunk that holds one (true, with its masks and check) or at quietEnd,
-// before which every chunk can be classified whole (false). It calls nothing and branches on
-// nothing but its end, so that the classifier keeps its constants in registers; Searching says
-// whether possible starts are classified at all.
+// The hot loop of a scan: takes the quiet chunks from base on (see QuietChunk), keeping state
+// and lineStart, the last line start, up to date. Stops at the first chunk that is not quiet
+// (true, with its masks in m and state as it was before that chunk), or at quietEnd, before
+// which every chunk can be classified whole (false). It calls nothing and branches on nothing
+// but its end, so that the classifier keeps its constants in registers; Searching says whether
+// possible starts are classified at all.
 template<bool Searching, typename Chunks>
 KELU_INLINE bool SkipQuietChunks(const Chunks &chunks, const unsigned char *data,
     const std::size_t quietEnd, std::size_t &base, RunState &state, std::size_t &lineStart,
