@@ -47,8 +47,8 @@ public:
     // Takes the complete usual entries at the start of bytes, in order, up to and including the
     // first whose phrase or meaning holds the search text (case folded, wholly inside the text;
     // the empty search text is in every text that is not empty), or, when none does, up to the
-    // first byte that does not begin a complete usual entry. An entry is complete when its line
-    // end is followed by the next line's opening quote or by the end of bytes.
+    // first byte that does not begin a complete usual entry: one whose line end, CR LF or LF,
+    // is wholly in bytes (a CR at their very end might be followed by an LF).
     UsualScan Scan(std::string_view bytes) const { return scan_(text_, bytes); }
 
     // The search text as the scan looks for it.

@@ -29,9 +29,10 @@ public:
     // The empty text stands at from.
     const unsigned char *Find(const unsigned char *from, const unsigned char *end) const;
 
-    // True when the text stands at `at`, whose bytes up to at + Folded().size() the caller
-    // holds; it gives up (false) after kDirectReach bytes of agreement, when Find's pass is due.
-    // The scan's way of trying one possible start without risking quadratic time.
+    // Whether the text stands at `at`, whose bytes up to at + Folded().size() the caller holds:
+    // Match or Mismatch, or Long after kDirectReach bytes of agreement with more to compare,
+    // when the caller is to go on with Find from `at`. The scan's way of trying one possible
+    // start without risking quadratic time.
     enum class StartTrial { Match, Mismatch, Long };
     StartTrial TryStart(const unsigned char *at) const;
 
@@ -41,6 +42,7 @@ public:
     static constexpr std::size_t kDirectReach = 32;
 
 private:
+    // Find by the Knuth-Morris-Pratt pass alone.
     const unsigned char *FindFrom(const unsigned char *from, const unsigned char *end) const;
 
     std::string folded_;
