@@ -1,11 +1,11 @@
 // Runs the search over a vocabulary file as the window would, with a result box that only
 // counts and a count question that always answers OK, and prints the number of matches.
 //
-//   kelu_bench_search FILE TEXT [best|sse2|portable|plain]
+//   kelu_bench_search FILE TEXT [best|avx2|sse2|portable|plain]
 //
-// The last argument pins how the file is read: best takes AVX2 where the processor has it,
-// sse2 is what a processor without it runs, portable is the plain C++ fast path, plain the
-// reader alone.
+// The last argument pins how the file is read: best takes the widest of AVX-512 and AVX2 that
+// the processor has, avx2 is what a processor with AVX2 but without AVX-512 runs, sse2 one with
+// neither, portable is the plain C++ fast path, plain the reader alone.
 #include "search.h"
 
 #include <cstdio>
@@ -40,19 +40,19 @@ struct PrintedNotice : kelu::Notice
 
 int main(int argc, char **argv)
 {
-    const char *const names[] = {"best", "sse2", "portable", "plain"};
-    const kelu::ScanPath paths[] = {kelu::ScanPath::Best, kelu::ScanPath::Sse2,
-        kelu::ScanPath::Portable, kelu::ScanPath::Plain};
+    const char *const names[] = {"best", "avx2", "sse2", "portable", "plain"};
+    const kelu::ScanPath paths[] = {kelu::ScanPath::Best, kelu::ScanPath::Avx2,
+        kelu::ScanPath::Sse2, kelu::ScanPath::Portable, kelu::ScanPath::Plain};
     int chosen = 0;
     if (argc == 4) {
         chosen = -1;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             if (std::strcmp(argv[3], names[i]) == 0)
                 chosen = i;
         }
     }
     if (argc < 3 || argc > 4 || chosen < 0) {
-        std::fprintf(stderr, "usage: %s FILE TEXT [best|sse2|portable|plain]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE TEXT [best|avx2|sse2|portable|plain]\n", argv[0]);
         return 2;
     }
 

@@ -6,6 +6,8 @@
 //  - Reading never fails on a regular file, and a field marked as a number looks like one.
 //  - The search lists exactly the entries that the reader gives and that hold the search text,
 //    letter case ignored, with a count question after every 21st match; it changes no byte.
+//    So does every way of reading the file (the fast paths on each instruction set, and the
+//    plain reader alone), whatever the line ends, LF or CR LF, and wherever the blocks end.
 //  - Empty lines in front of the file change nothing, wherever they push its bytes against the
 //    reader's blocks.
 //  - Adding an entry keeps every earlier byte and writes the entry's line after it (a CR LF
@@ -184,7 +186,7 @@ bool CancelAt(std::size_t question, unsigned answers)
     return question < 8 && (answers >> question & 1u) != 0;
 }
 
-Listing Search(std::string_view text, unsigned answers)
+Listing Search(std::string_view text, unsigned answers, ScanPath path = ScanPath::Best)
 {
     struct Box : ResultBox
     {
@@ -217,7 +219,7 @@ Listing Search(std::string_view text, unsigned answers)
     question.answers = answers;
     Shown notice;
     notice.notices = &listing.notices;
-    RunSearch(text, box, question, notice);
+    RunSearch(text, box, question, notice, kVocabularyFileName, path);
     return listing;
 }
 
@@ -302,7 +304,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckFieldsComeFromTheFile(file, reading);
 
     const Listing expected = ExpectedListing(reading, searchText, answers);
-    Check(Search(searchText, answers) == expected, "the search lists what the reader reads");
+    for (const ScanPath path :
+        {ScanPath::Best, ScanPath::Avx2, ScanPath::Sse2, ScanPath::Portable, ScanPath::Plain})
+        Check(Search(searchText, answers, path) == expected,
+            "every path lists what the reader reads");
     Check(ReadFile() == file, "the search changes no byte of the file");
 
     const std::size_t boundary = kBoundaries[shift % kBoundaries.size()];
@@ -312,6 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(ReadAll(boundary - before + file.size()) == reading,
             "empty lines in front change nothing");
         Check(Search(searchText, answers) == expected, "empty lines in front change no listing");
+        Check(Search(searchText, answers, ScanPath::Portable) == expected,
+            "empty lines in front change no listing of the plain C++ scan");
     }
 
     bool closed = false;

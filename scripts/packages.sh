@@ -2,8 +2,9 @@
 # xdg-utils: where there is no notepad, xdg-mime names the desktop's text editor.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation fonts-comic-neue
                 xdg-utils)
-# pkg-config, libxcb1-dev: the start-up benchmarks wait on the X server itself.
-BENCH_PACKAGES=(pkg-config libxcb1-dev time)
+# pkg-config, libxcb1-dev: the start-up benchmarks wait on the X server itself. ripgrep: a
+# yardstick of the search beside grep.
+BENCH_PACKAGES=(pkg-config libxcb1-dev time ripgrep)
 # clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable reports.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # The Windows program: the cross compilers, the host Qt's moc, rcc and uic (Qt for Windows is

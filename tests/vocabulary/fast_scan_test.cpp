@@ -20,13 +20,16 @@ using testing::RecordingNotice;
 using testing::ScriptedQuestion;
 using testing::WriteBytes;
 
-constexpr ScanPath kFastPaths[] = {ScanPath::Best, ScanPath::Sse2, ScanPath::Portable};
+constexpr ScanPath kFastPaths[]
+    = {ScanPath::Best, ScanPath::Avx2, ScanPath::Sse2, ScanPath::Portable};
 
 const char *Name(ScanPath path)
 {
     switch (path) {
     case ScanPath::Best:
         return "best";
+    case ScanPath::Avx2:
+        return "avx2";
     case ScanPath::Sse2:
         return "sse2";
     case ScanPath::Portable:
@@ -66,12 +69,18 @@ TEST(UsualEntryScanner, TakesUsualEntriesUpToTheFirstMatch)
             "c", "dD"},
         {"StopsBeforeBlanks", "\"a\",\"b\"\r\n  \"c\",\"d\"\r\n", "c", 9, false, "", ""},
         {"StopsBeforeLineCutOff", "\"a\",\"b\"\r\n\"c\",\"d\"", "d", 9, false, "", ""},
-        {"StopsBeforeLoneLineFeed", "\"a\",\"b\"\r\n\"c\",\"d\"\n", "d", 9, false, "", ""},
+        {"TakesLoneLineFeeds", "\"a\",\"b\"\n\"c\",\"d\"\n", "d", 16, true, "c", "d"},
+        {"MixedLineEnds", "\"a\",\"b\"\n\"c\",\"d\"\r\n\"e\",\"f\"\n", "f", 25, true, "e", "f"},
+        {"StopsBeforeLoneCarriageReturn", "\"a\",\"b\"\n\"c\",\"d\"\r\"e\",\"f\"\n", "f", 8, false,
+            "", ""},
+        {"StopsBeforeEmptyLine", "\"a\",\"b\"\n\n\"c\",\"d\"\n", "d", 8, false, "", ""},
+        {"LineFeedOpeningATextIsText", "\"a\",\"\nb\"\n\"c\",\"d\"\n", "d", 17, true, "c", "d"},
         {"StopsBeforeThreeFields", "\"a\",\"b\"\r\n\"c\",\"d\",\"e\"\r\n", "e", 9, false, "", ""},
         {"LineBreakInTextIsText", "\"a\",\"b\"\r\n\"c\",\"d\r\ne\"\r\n", "D\r\nE", 21, true, "c",
             "d\r\ne"},
-        {"StopsBeforeLineEndThatOpensAMeaning", "\"a\",\"b\"\r\n\"c\",\"\r\ne\"\r\n", "e", 9, false,
-            "", ""},
+        {"LineEndOpeningAMeaningIsText", "\"a\",\"b\"\r\n\"c\",\"\r\ne\"\r\n", "e", 20, true, "c",
+            "\r\ne"},
+        {"StopsBeforeOneFieldLine", "\"a\",\"b\"\n\"c\"\n\"d\",\"e\"\n", "e", 8, false, "", ""},
         {"StartsOnlyAtAQuote", "\r\n\"a\",\"b\"\r\n", "a", 0, false, "", ""},
         {"HitAcrossTwoTextsIsNoMatch", "\"ab\",\"cd\"\r\n", "b\",\"c", 11, false, "", ""},
         {"CaseFoldedHighLetters", "\"x\",\"\xc9t\xc9\"\r\n", "\xe9T\xe9", 11, true, "x",
@@ -133,13 +142,17 @@ void ExpectSameListings(const std::vector<std::string> &texts, const std::string
     }
 }
 
+// How the usual lines of a random file end.
+enum class LineEnds { CrLf, Lf, Mixed };
+
 // Random files: mostly usual entries with the odd case-folded word, among fragments of every
 // kind the plain reader knows and plain random bytes.
 class RandomFile
 {
 public:
-    explicit RandomFile(unsigned seed)
+    explicit RandomFile(unsigned seed, LineEnds lineEnds = LineEnds::CrLf)
         : random_(seed)
+        , lineEnds_(lineEnds)
     {
     }
 
@@ -148,13 +161,13 @@ public:
         std::string bytes;
         while (bytes.size() < size) {
             if (Chance(75))
-                bytes += "\"" + Text(40) + "\",\"" + Text(80) + "\"\r\n";
+                bytes += "\"" + Text(40) + "\",\"" + Text(80) + "\"" + LineEnd();
             else if (Chance(80))
                 bytes += Pick(kFragments);
             else if (Chance(50))
                 bytes += Noise(Below(24));
             else
-                bytes += "\"" + Text(3000) + "\",\"" + Text(10) + "\"\r\n";
+                bytes += "\"" + Text(3000) + "\",\"" + Text(10) + "\"" + LineEnd();
         }
         if (Chance(30))
             bytes.resize(bytes.size() - Below(std::min<std::size_t>(bytes.size(), 30)));
@@ -177,6 +190,13 @@ public:
         while (text.size() < length)
             text += Chance(3) ? Pick(kWords) : std::string(1, Pick(kLetters));
         return text;
+    }
+
+    std::string LineEnd()
+    {
+        if (lineEnds_ == LineEnds::CrLf || (lineEnds_ == LineEnds::Mixed && Chance(50)))
+            return "\r\n";
+        return "\n";
     }
 
 private:
@@ -223,6 +243,7 @@ private:
     };
 
     std::mt19937 random_;
+    LineEnds lineEnds_;
 };
 
 class FastAndPlainPaths : public InTempDir
@@ -231,10 +252,12 @@ class FastAndPlainPaths : public InTempDir
 
 TEST_F(FastAndPlainPaths, AgreeOnRandomFiles)
 {
+    // The last two are letters that no random file holds.
     const std::vector<std::string> fixedTexts = {"", "a", "B", "ab", "kelu", " ", ",", "\"",
-        "\",\"", "\r\n", "\xe9", "\xc9T\xc9", "\x9a", "\x9f", "\xd7"};
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        RandomFile random(seed);
+        "\",\"", "\r\n", "\n", "\"\n\"", "\xe9", "\xc9T\xc9", "\x9a", "\x9f", "\xd7", "zqx", "QX"};
+    const LineEnds lineEnds[] = {LineEnds::CrLf, LineEnds::Lf, LineEnds::Mixed};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        RandomFile random(seed, lineEnds[seed % 3]);
         // Most files fit in one block; every tenth runs over two block boundaries.
         const std::size_t size
             = seed % 10 == 0 ? 2 * VocabularyReader::kBlockSize + 5000 : 200 + 500 * seed;
@@ -251,22 +274,64 @@ TEST_F(FastAndPlainPaths, AgreeOnRandomFiles)
 TEST_F(FastAndPlainPaths, AgreeWhereEntriesCrossTheBlockBoundary)
 {
     // The matching line starts a little before the end of the first block, so that each of
-    // its bytes, the CR and the LF in turn, is the block's last.
-    const std::string match = "\"Kelu\",\"m, n\"\r\n";
-    const std::string unusual = "\"Kelu\" ,\"m, n\"\r\n";
-    const std::string filler = "\"f\",\"g\"\r\n";
-    for (const std::string &line : {match, unusual}) {
-        for (std::size_t before = 1; before <= line.size() + 1; ++before) {
-            std::string bytes;
-            const std::size_t start = VocabularyReader::kBlockSize - before;
-            while (bytes.size() + filler.size() + 12 < start)
-                bytes += filler;
-            bytes += "\"" + std::string(start - bytes.size() - 9, 'x') + "\",\"y\"\r\n";
-            bytes += line + filler + line;
-            WriteBytes(kVocabularyFileName, bytes);
-            ExpectSameListings({"kelu", "y", "n\""}, std::to_string(before) + " before");
+    // its bytes, the search text's and the line end's among them, is in turn the block's last.
+    const std::string lines[] = {
+        "\"Kelu\",\"m, n\"\r\n",
+        "\"Kelu\",\"m, n\"\n",
+        "\"Kelu\",\"m, n\"\n\n", // an empty line after it
+        "\"Kelu\",\"m, n\"\r\r\n", // a lone CR, then an empty line
+        "\"Kelu\" ,\"m, n\"\r\n",
+    };
+    for (const std::string &line : lines) {
+        for (const std::string filler : {"\"f\",\"g\"\r\n", "\"f\",\"g\"\n"}) {
+            for (std::size_t before = 1; before <= line.size() + 1; ++before) {
+                std::string bytes;
+                const std::size_t start = VocabularyReader::kBlockSize - before;
+                while (bytes.size() + filler.size() + 12 < start)
+                    bytes += filler;
+                bytes += "\"" + std::string(start - bytes.size() - 9, 'x') + "\",\"y\"\r\n";
+                bytes += line + filler + line;
+                WriteBytes(kVocabularyFileName, bytes);
+                ExpectSameListings({"kelu", "y", "n\""},
+                    ::testing::PrintToString(line) + ", " + std::to_string(before) + " before");
+            }
         }
     }
+}
+
+TEST_F(FastAndPlainPaths, AgreeWhereNothingCanMatchBesideWhereSomethingCan)
+{
+    // Three blocks and more of lines that cannot hold the search texts, with a stretch in the
+    // middle that can, and lines the plain reader has to read in both.
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        RandomFile random(seed, seed % 2 ? LineEnds::Lf : LineEnds::Mixed);
+        std::string bytes = random.Make(VocabularyReader::kBlockSize + 300 * seed);
+        for (char &c : bytes) {
+            if (c == 'k' || c == 'K')
+                c = 'b';
+        }
+        const std::string middle = random.Make(20000);
+        bytes += middle + random.Make(2 * VocabularyReader::kBlockSize);
+        WriteBytes(kVocabularyFileName, bytes);
+        ExpectSameListings({"kelu", "K", "zqx", "elu\""}, "seed " + std::to_string(seed));
+    }
+}
+
+TEST_F(FastAndPlainPaths, AgreeOnLongRunsOfOneLetter)
+{
+    // Texts that agree with long runs of a letter almost to their end: trying every start in
+    // turn would take a time that grows with the square of the run.
+    const std::string run(20000, 'a');
+    const std::string longRun(VocabularyReader::kBlockSize + 5000, 'a');
+    const std::string bytes = "\"" + run + "\",\"" + run + "\"\n\"" + run + "b\",\"x\"\n\"x\",\""
+        + run + "ba\"\r\n\"" + longRun + "\",\"" + longRun + "b\"\n\"" + run + "\" ,\"x\"\n";
+    WriteBytes(kVocabularyFileName, bytes);
+    const std::string a1000(1000, 'A');
+    ExpectSameListings({a1000 + "b", a1000 + "ba", a1000, a1000 + "c", std::string(40, 'a') + "B",
+                           std::string(5000, 'a') + "b"},
+        "long runs");
+    EXPECT_EQ(Search(a1000 + "b", ScanPath::Plain).blocks, 3);
+    EXPECT_EQ(Search(a1000 + "ba", ScanPath::Plain).blocks, 1);
 }
 
 TEST_F(FastAndPlainPaths, AgreeOnEdgeCaseFiles)
