@@ -91,8 +91,8 @@ QString CharacterName(char32_t character)
 // The search runs from start to end inside the click, without returning to the event loop, so
 // the box can be seen only behind a message and once the search ends. Blocks wait in listed_
 // until then and go into Text2 together, the box sizing its scroll range and laying out its last
-// page once for them: one insertion a block would size the range, and post the scroll bar's
-// queued change, once a block.
+// page once for them all; inserting each block on its own would do both, and post a queued
+// change of the scroll bar, once a block.
 class Form1::SearchServices : public ResultBox, public CountQuestion, public Notice
 {
 public:
@@ -364,9 +364,9 @@ bool Form1::filterTypedKey(QPlainTextEdit *box, const QKeyEvent *event)
     return true;
 }
 
-// Adds blocks at the end of Text2 without setting the whole text anew, so that a long listing
-// grows in linear time; the caret stays at the start and the first line in view, as after
-// SetBoxText.
+// Adds blocks at the end of Text2 without setting the whole text anew, which would take longer
+// the more the box already holds; the caret stays at the start and the first line in view, as
+// after SetBoxText.
 void Form1::appendToText2(const QString &blocks)
 {
     QTextDocument *document = Text2->document();
