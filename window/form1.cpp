@@ -88,55 +88,51 @@ QString CharacterName(char32_t character)
 // The window's three services for the search: Text2 as the result box, and the message box as
 // the count question and as the notice.
 //
-// While they serve a search, Text2 sizes its scroll range from its line count alone, as for
-// centred scrolling: sizing it exactly means measuring the box's last page, and after every
-// block that would lay out every line listed. The range is exact again whenever the box can be
-// seen: behind a message, and once the search ends. In between the search does not return to
-// the event loop, so nothing draws the box, and its first line stays in view throughout.
+// The search runs from start to end inside the click, without returning to the event loop, so
+// the box can be seen only behind a message and once the search ends. Blocks wait in listed_
+// until then and go into Text2 together, the box sizing its scroll range and laying out its last
+// page once for them all; inserting each block on its own would do both, and post a queued
+// change of the scroll bar, once a block.
 class Form1::SearchServices : public ResultBox, public CountQuestion, public Notice
 {
 public:
     explicit SearchServices(Form1 &window)
         : window_(window)
     {
-        window_.Text2->setCenterOnScroll(true);
     }
-    ~SearchServices() override { window_.Text2->setCenterOnScroll(false); }
 
-    void Empty() override { window_.SetBoxText(window_.Text2, QString()); }
-    void Append(std::string_view block) override { window_.appendToText2(FromWindows1252(block)); }
+    void Empty() override
+    {
+        listed_.clear();
+        window_.SetBoxText(window_.Text2, QString());
+    }
+    void Append(std::string_view block) override { AppendFromWindows1252(block, listed_); }
     bool Ask(std::string_view prompt, std::string_view title) override
     {
-        const ExactScrollRange exact(*window_.Text2);
+        showListed();
         return window_.ShowMessage(QLatin1String(prompt.data(), qsizetype(prompt.size())),
                    MessageButtons::OkCancel, QLatin1String(title.data(), qsizetype(title.size())))
             == MessageOk;
     }
     void Show(std::string_view prompt) override
     {
-        const ExactScrollRange exact(*window_.Text2);
+        showListed();
         window_.ShowMessage(SystemText(std::string(prompt)));
     }
 
-private:
-    // Sizes box's scroll range exactly for as long as it lives.
-    class ExactScrollRange
+    // Puts every block appended since the box was last shown at the end of Text2.
+    void showListed()
     {
-    public:
-        explicit ExactScrollRange(QPlainTextEdit &box)
-            : box_(box)
-        {
-            box_.setCenterOnScroll(false);
-        }
-        ~ExactScrollRange() { box_.setCenterOnScroll(true); }
-        ExactScrollRange(const ExactScrollRange &) = delete;
-        ExactScrollRange &operator=(const ExactScrollRange &) = delete;
+        if (listed_.isEmpty())
+            return;
+        window_.appendToText2(listed_);
+        listed_.clear();
+    }
 
-    private:
-        QPlainTextEdit &box_;
-    };
-
+private:
     Form1 &window_;
+    // The blocks appended since the box was last shown, as text.
+    QString listed_;
 };
 
 Form1::Form1()
@@ -368,10 +364,10 @@ bool Form1::filterTypedKey(QPlainTextEdit *box, const QKeyEvent *event)
     return true;
 }
 
-// Adds block at the end of Text2 without setting the whole text anew, so that a long listing
-// grows in linear time; the caret stays at the start and the first line in view, as after
-// SetBoxText.
-void Form1::appendToText2(const QString &block)
+// Adds blocks at the end of Text2 without setting the whole text anew, which would take longer
+// the more the box already holds; the caret stays at the start and the first line in view, as
+// after SetBoxText.
+void Form1::appendToText2(const QString &blocks)
 {
     QTextDocument *document = Text2->document();
     // Listed text is not the user's typing: keep it off the undo stack, as setPlainText does.
@@ -381,7 +377,7 @@ void Form1::appendToText2(const QString &block)
     // out the box's last line; the box takes the change once, at its end.
     end.beginEditBlock();
     end.movePosition(QTextCursor::End);
-    end.insertText(block);
+    end.insertText(blocks);
     end.endEditBlock();
     document->setUndoRedoEnabled(true);
     // A caret at the end of an empty box moves along with the text; bring it back.
@@ -414,6 +410,7 @@ void Form1::search()
         return;
     SearchServices services(*this);
     RunSearch(*searchText, services, services, services);
+    services.showListed();
 }
 
 void Form1::about()

@@ -85,7 +85,7 @@ private:
 
     bool isMenuShortcut(const QKeyEvent *event) const;
     bool filterTypedKey(QPlainTextEdit *box, const QKeyEvent *event);
-    void appendToText2(const QString &block);
+    void appendToText2(const QString &blocks);
     std::optional<std::string> fileBytes(
         const QPlainTextEdit *box, const QString &what, const QString &failure);
 

@@ -32,11 +32,18 @@ constexpr std::array<char16_t, 256> kTable = MakeTable();
 
 QString FromWindows1252(std::string_view bytes)
 {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar *out = text.data();
+    QString text;
+    AppendFromWindows1252(bytes, text);
+    return text;
+}
+
+void AppendFromWindows1252(std::string_view bytes, QString &text)
+{
+    const qsizetype start = text.size();
+    text.resize(start + static_cast<qsizetype>(bytes.size()));
+    QChar *out = text.data() + start;
     for (const char byte : bytes)
         *out++ = QChar(kTable[static_cast<unsigned char>(byte)]);
-    return text;
 }
 
 std::optional<unsigned char> Windows1252Code(char32_t character)

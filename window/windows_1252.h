@@ -15,6 +15,8 @@ namespace kelu {
 // 0x8F, 0x90, 0x9D) stand for the control characters of the same number, as Windows maps them,
 // so any file shows and writes back unchanged.
 QString FromWindows1252(std::string_view bytes);
+// Adds the characters of bytes, as FromWindows1252 gives them, at the end of text.
+void AppendFromWindows1252(std::string_view bytes, QString &text);
 
 // The byte of one character, or nothing when the code page has no place for it.
 std::optional<unsigned char> Windows1252Code(char32_t character);

@@ -3,6 +3,10 @@
 // one of large, in a fresh window that is on screen, with every count question answered OK; the
 // figure is large over small, which is large / small for a listing that grows linearly.
 //
+// Beside it, in the same rounds, the yardstick: a bare QTextDocument given the same blocks in the
+// same lumps of 21 matches, with no window, no file and no search. Text2 keeps its text in such a
+// document, so the listing can grow no more slowly than the yardstick does.
+//
 // Usage: kelu_listing_bench [--rounds R] [--small N] [--large N]
 // Fails (exit status 1) when a listing is wrong: a missing block or count question, or Text2
 // not showing its first line, or scrolling past its last, when the search ends.
@@ -18,6 +22,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QWindow>
 
@@ -65,6 +70,16 @@ bool WriteVocabulary(const QString &folder, int count)
     return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
+// Gives back to the system the memory freed before, as in a new process: a small run would
+// otherwise find the pages that a large one left behind, and skip the page faults that its own
+// growth costs.
+void TrimHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 struct Listing
 {
     double milliseconds = 0;
@@ -89,12 +104,7 @@ Listing ListMatches(const QString &folder, int count)
     auto *search = window.findChild<QPushButton *>(QStringLiteral("Command1"));
     window.SetBoxText(text1, QStringLiteral("kelu"));
 
-    // Every run starts with the memory freed before it handed back to the system, as in a new
-    // process: a small run would otherwise find the pages that a large one left behind, and
-    // skip the page faults that its own growth costs.
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    TrimHeap();
     QElapsedTimer clock;
     clock.start();
     search->click();
@@ -123,11 +133,44 @@ Listing ListMatches(const QString &folder, int count)
     return listing;
 }
 
+// The time in milliseconds to put the blocks of count matches into a new QTextDocument, 21
+// matches at a time at its end, as the window lists them between two count questions.
+double DocumentMilliseconds(int count)
+{
+    TrimHeap();
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    QString blocks;
+    for (int i = 1; i <= count; ++i) {
+        blocks += QString::fromStdString(
+            "\r\nkelu tavo " + std::to_string(i) + "\r\n\t" + Meaning(i) + "\r\n");
+        if (i % 21 == 0 || i == count) {
+            QTextCursor end(&document);
+            end.beginEditBlock();
+            end.movePosition(QTextCursor::End);
+            end.insertText(blocks);
+            end.endEditBlock();
+            blocks.clear();
+        }
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Prints "name: min M  median M  max M" of values.
+void PrintSummary(const char *name, const std::vector<double> &values)
+{
+    std::printf("%s: min %.2f  median %.2f  max %.2f\n", name,
+        *std::min_element(values.begin(), values.end()), Median(values),
+        *std::max_element(values.begin(), values.end()));
 }
 
 // The value of option name in argv, or fallback when it is not given.
@@ -162,24 +205,32 @@ int main(int argc, char *argv[])
 
     // A first search loads what every later one finds ready (fonts, the picture, the file).
     bool ok = ListMatches(smallFolder, small).ok;
-    std::vector<double> smallTimes, largeTimes, ratios;
+    DocumentMilliseconds(small);
+    std::vector<double> smallTimes, largeTimes, ratios, documentRatios;
     for (int round = 1; round <= rounds && ok; ++round) {
         const Listing a = ListMatches(smallFolder, small);
+        const double documentA = DocumentMilliseconds(small);
         const Listing b = ListMatches(largeFolder, large);
+        const double documentB = DocumentMilliseconds(large);
         ok = a.ok && b.ok;
         smallTimes.push_back(a.milliseconds);
         largeTimes.push_back(b.milliseconds);
         ratios.push_back(b.milliseconds / a.milliseconds);
-        std::printf("round %d: %d matches %.1f ms, %d matches %.1f ms, ratio %.2f\n", round, small,
-            a.milliseconds, large, b.milliseconds, ratios.back());
+        documentRatios.push_back(documentB / documentA);
+        std::printf("round %d: %d matches %.1f ms, %d matches %.1f ms, ratio %.2f; "
+                    "document alone %.1f ms, %.1f ms, ratio %.2f\n",
+            round, small, a.milliseconds, large, b.milliseconds, ratios.back(), documentA,
+            documentB, documentRatios.back());
     }
     QDir::setCurrent(start);
     if (!ok)
         return 1;
     std::printf("listing %d vs %d matches in the window: median %.1f ms vs %.1f ms\n", large, small,
         Median(largeTimes), Median(smallTimes));
-    std::printf("listing ratio (%d / %d matches): min %.2f  median %.2f  max %.2f\n", large, small,
-        *std::min_element(ratios.begin(), ratios.end()), Median(ratios),
-        *std::max_element(ratios.begin(), ratios.end()));
+    char name[96];
+    std::snprintf(name, sizeof name, "listing ratio (%d / %d matches)", large, small);
+    PrintSummary(name, ratios);
+    std::snprintf(name, sizeof name, "document alone ratio (%d / %d matches)", large, small);
+    PrintSummary(name, documentRatios);
     return 0;
 }

@@ -47,6 +47,16 @@ private slots:
             QString::fromUcs4(&character, 1));
     }
 
+    // The listing gathers blocks one after another into one text.
+    void appendingKeepsWhatTheTextHeld()
+    {
+        QString text = QStringLiteral("\r\nCaf");
+        AppendFromWindows1252("\xE9\r\n", text);
+        AppendFromWindows1252("", text);
+        AppendFromWindows1252("\t\x80", text);
+        QCOMPARE(text, QStringLiteral("\r\nCaf\u00E9\r\n\t\u20AC"));
+    }
+
     void charactersWithoutAByteAreNamed_data()
     {
         QTest::addColumn<QString>("text");
