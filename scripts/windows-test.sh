@@ -10,4 +10,7 @@ bash scripts/windows.sh --tests
 source scripts/xserver.sh
 source scripts/wine-prefix.sh
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true' EXIT
-ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --timeout 600 \
+    -E FullDriveUnderWine
+# On its own, after the others: it stops the Wine server that they share.
+ctest --test-dir build-windows --output-on-failure --timeout 600 -R FullDriveUnderWine

@@ -6,7 +6,7 @@
 #   wine-small-drive.sh PROGRAM.exe [ARG ...]
 # Wine's server opens files for its programs, so it has to run in the namespace too: the
 # prefix's server is stopped first (ctest runs this test on its own) and the one started here
-# is stopped at the end, and one outside started again.
+# is stopped at the end, and one outside started again, with its desktop.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
@@ -31,6 +31,7 @@ unshare -m bash -c '
     exit $status' "$here/wine-run.sh" "$mountpoint" "$@"
 status=$?
 rm -f "$drive"
-# The server for the rest of the run, as scripts/wine-prefix.sh left it.
+# The server and the desktop for the rest of the run, as scripts/wine-prefix.sh left them.
 /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null
+/usr/lib/wine/wine64 explorer.exe /desktop=Default,1280x1000 >/dev/null 2>&1 </dev/null &
 exit $status
