@@ -51,10 +51,14 @@ constexpr const char *kAboutLines[] = {
 
 // The window's faces come with Windows; elsewhere the nearest free faces stand in for them:
 // Liberation Sans has the metrics of Arial, and Comic Neue is drawn after Comic Sans MS. A
-// substitute is used only where the face itself is missing.
+// substitute is used only where the face itself is missing, or has no outlines: Windows' own
+// MS Sans Serif is bitmaps in a few sizes, which lose strokes at 8.25 points, and Windows draws
+// such text with the scalable Microsoft Sans Serif. Wine lacks that face, and its Tahoma loses
+// the capital I at these sizes, so there Liberation Sans stands in, as on Debian.
 void InstallFontSubstitutes()
 {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
 }
@@ -63,6 +67,7 @@ void InstallFontSubstitutes()
 QFont ControlFont(const QString &family, qreal points, bool bold = false, bool italic = false)
 {
     QFont font(family);
+    font.setStyleStrategy(QFont::ForceOutline);
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);

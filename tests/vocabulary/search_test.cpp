@@ -159,8 +159,7 @@ TEST_F(Search, UnreadableFileIsReportedAndNeverTouched)
     SearchRun run;
     run("a");
     EXPECT_EQ(run.box.text, "");
-    EXPECT_EQ(run.notice.shown,
-        std::vector<std::string> {"Cannot read KELU.VOC: Is a directory"});
+    EXPECT_EQ(run.notice.shown, std::vector<std::string> {"Cannot read KELU.VOC: Is a directory"});
     EXPECT_TRUE(std::filesystem::is_directory(kVocabularyFileName));
     EXPECT_TRUE(std::filesystem::is_empty(kVocabularyFileName));
 }

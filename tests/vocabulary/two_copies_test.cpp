@@ -43,8 +43,8 @@ Copy StartCopy(const std::string &name)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     Copy copy;
-    copy.started = CreateProcessA(KELU_APPEND_COPY, commandLine.data(), nullptr, nullptr, FALSE,
-        0, nullptr, nullptr, &startup, &copy.process);
+    copy.started = CreateProcessA(KELU_APPEND_COPY, commandLine.data(), nullptr, nullptr, FALSE, 0,
+        nullptr, nullptr, &startup, &copy.process);
     return copy;
 }
 

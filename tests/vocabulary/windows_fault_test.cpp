@@ -34,8 +34,8 @@ TEST_F(WindowsFaults, ReadOnlyFileRefusesTheEntryAndIsStillSearched)
     ASSERT_TRUE(WriteSeedFile());
     ASSERT_TRUE(SetFileAttributesA(kVocabularyFileName, FILE_ATTRIBUTE_READONLY));
     // Wine keeps the attribute as the file's write permission, which root does not need.
-    const HANDLE probe = CreateFileA(kVocabularyFileName, GENERIC_WRITE, 0, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE probe = CreateFileA(kVocabularyFileName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         CloseHandle(probe);
         SetFileAttributesA(kVocabularyFileName, FILE_ATTRIBUTE_NORMAL);

@@ -2,6 +2,8 @@
 // two box operations GetBoxText and SetBoxText.
 #include "window_test_support.h"
 
+#include <QFontDatabase>
+
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -40,11 +42,24 @@ const Control kControls[] = {
     {"Command7", {632, 104, 89, 25}, "clear all ", "Comic Sans MS", 8.25, true, true},
 };
 
-// The face that stands in on Debian, where the Windows faces are missing.
+// The face that draws a control's text: on Debian a stand-in for the missing Windows face; on
+// Windows the face itself, but for the bitmaps of MS Sans Serif, which the scalable face
+// Windows draws such text with replaces (the Debian stand-in under Wine, which lacks it).
 QString StandIn(const QString &family)
 {
-    return family == QLatin1String("Comic Sans MS") ? QStringLiteral("Comic Neue")
-                                                    : QStringLiteral("Liberation Sans");
+    const QStringList faces = QFontDatabase::families();
+    const auto first = [&faces](const QStringList &choices) {
+        for (const QString &face : choices) {
+            if (faces.contains(face))
+                return face;
+        }
+        return QString();
+    };
+    if (family == QLatin1String("MS Sans Serif"))
+        return first({"Microsoft Sans Serif", "Liberation Sans"});
+    if (family == QLatin1String("Comic Sans MS"))
+        return first({"Comic Sans MS", "Comic Neue"});
+    return first({family, "Liberation Sans"});
 }
 
 } // namespace
@@ -88,7 +103,10 @@ private slots:
             QCOMPARE(font.bold(), c.bold);
             QCOMPARE(font.italic(), c.italic);
             QVERIFY(!font.underline() && !font.strikeOut());
-            QCOMPARE(QFontInfo(font).family(), StandIn(QLatin1String(c.family)));
+            const QFontInfo drawn(font);
+            QCOMPARE(drawn.family(), StandIn(QLatin1String(c.family)));
+            QVERIFY2(QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName()),
+                "a face of bitmaps loses strokes at the window's sizes");
 
             if (c.caption) {
                 auto *button = qobject_cast<QPushButton *>(control);
