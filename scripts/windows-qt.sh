@@ -76,4 +76,5 @@ cmake --install "$work/build" >/dev/null
 touch "$work/install/.complete"
 rm -rf "$prefix"
 mv "$work/install" "$prefix"
+echo "== Qt for Windows built in $SECONDS s" >&2
 echo "$prefix"
