@@ -16,6 +16,7 @@
 namespace kelu {
 namespace {
 
+using testing::Block;
 using testing::FileSizeLimit;
 using testing::InTempDir;
 using testing::ReadBytes;
@@ -24,11 +25,6 @@ using testing::SmallDisk;
 using testing::WriteBytes;
 
 const std::string kNotFound = "Sorry - File not found.  Creating new KELU.VOC";
-
-std::string Block(std::string_view phrase, std::string_view meaning)
-{
-    return "\r\n" + std::string(phrase) + "\r\n\t" + std::string(meaning) + "\r\n";
-}
 
 // The current folder is a file system of 64 KiB of its own.
 class FullDisk : public InTempDir

@@ -11,6 +11,12 @@
 
 namespace kelu::testing {
 
+// What the search lists for one match.
+inline std::string Block(std::string_view phrase, std::string_view meaning)
+{
+    return "\r\n" + std::string(phrase) + "\r\n\t" + std::string(meaning) + "\r\n";
+}
+
 struct RecordingBox : ResultBox
 {
     std::string text = "left over";

@@ -7,6 +7,7 @@
 namespace kelu {
 namespace {
 
+using testing::Block;
 using testing::InTempDir;
 using testing::ReadBytes;
 using testing::SearchRun;
@@ -17,11 +18,6 @@ class Search : public InTempDir
 protected:
     void Seed() { WriteBytes(kVocabularyFileName, SeedFileContent()); }
 };
-
-std::string Block(std::string_view phrase, std::string_view meaning)
-{
-    return "\r\n" + std::string(phrase) + "\r\n\t" + std::string(meaning) + "\r\n";
-}
 
 std::string SeedBlocks(std::initializer_list<int> numbers)
 {

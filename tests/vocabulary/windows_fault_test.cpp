@@ -13,15 +13,11 @@
 namespace kelu {
 namespace {
 
+using testing::Block;
 using testing::InTempDir;
 using testing::ReadBytes;
 using testing::SearchRun;
 using testing::WriteBytes;
-
-std::string Block(std::string_view phrase, std::string_view meaning)
-{
-    return "\r\n" + std::string(phrase) + "\r\n\t" + std::string(meaning) + "\r\n";
-}
 
 class WindowsFaults : public InTempDir
 {
