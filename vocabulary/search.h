@@ -10,8 +10,9 @@
 
 namespace kelu {
 
-// Where the matches are listed. Append must show the block before it returns, since the
-// search may next stop at a modal question.
+// Where the matches are listed. A block appended must be on show by the time the search next
+// stops at a modal question or notice, and when it ends; the search never returns to the
+// window's events in between, so a box may gather blocks until then.
 class ResultBox
 {
 public:
