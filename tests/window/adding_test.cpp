@@ -13,8 +13,6 @@ using namespace kelu::testing;
 
 namespace {
 
-using Action = std::function<void(Form1 &)>;
-
 void ClickAddPhrase(Form1 &window)
 {
     QTest::mouseClick(Button(window, "Command5"), Qt::LeftButton);
@@ -35,8 +33,6 @@ QString SystemWords(int error)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Action)
 
 class AddingTest : public WindowTest
 {

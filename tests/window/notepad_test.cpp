@@ -12,13 +12,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Action = std::function<void(Form1 &)>;
-
 const QString kPlantedMark = QStringLiteral("planted notepad ran");
 
 } // namespace
-
-Q_DECLARE_METATYPE(Action)
 
 class NotepadTest : public WindowTest
 {
@@ -39,22 +35,7 @@ private slots:
         closeWindow();
     }
 
-    void systemNotepadOpensTheFile_data()
-    {
-        QTest::addColumn<Action>("edit");
-        QTest::newRow("Edit Dictionary") << Action(
-            [](Form1 &window) { QTest::mouseClick(Button(window, "Command6"), Qt::LeftButton); });
-        QTest::newRow("Edit > Edit Vocabulary File") << Action(
-            [](Form1 &window) { ChooseMenuItem(window, Menu(window, "e1"), Item(window, "evf")); });
-        QTest::newRow("Ctrl+E in Text1") << Action([](Form1 &window) {
-            Box(window, "Text1")->setFocus();
-            QTest::keyClick(Box(window, "Text1"), Qt::Key_E, Qt::ControlModifier);
-        });
-        QTest::newRow("Ctrl+E in Text2") << Action([](Form1 &window) {
-            Box(window, "Text2")->setFocus();
-            QTest::keyClick(Box(window, "Text2"), Qt::Key_E, Qt::ControlModifier);
-        });
-    }
+    void systemNotepadOpensTheFile_data() { AddEditVocabularyFileRows(); }
     void systemNotepadOpensTheFile()
     {
         QFETCH(Action, edit);

@@ -23,11 +23,7 @@ const QString kAbout = QStringLiteral("Vorundel - Kelu Edition\r\n"
                                       "\r\n"
                                       "   https://omnilect.example.org/\r\n");
 
-using Action = std::function<void(Form1 &)>;
-
 } // namespace
-
-Q_DECLARE_METATYPE(Action)
 
 class StartAndEndTest : public QObject
 {

@@ -14,8 +14,6 @@ using namespace kelu::testing;
 
 namespace {
 
-using Action = std::function<void(Form1 &)>;
-
 // Records its folder and arguments, one line a start, then runs until the test lets it end.
 const char *const kRecorder = "#!/bin/sh\n"
                               "PATH=/usr/bin:/bin\n"
@@ -32,8 +30,6 @@ const char *const kRecorder = "#!/bin/sh\n"
 const QString kNotepad = QStringLiteral("notepad");
 
 } // namespace
-
-Q_DECLARE_METATYPE(Action)
 
 class TextEditorTest : public QObject
 {
@@ -60,22 +56,7 @@ private slots:
         dir_.reset();
     }
 
-    void editorStartsOnTheFileAndIsNotWaitedFor_data()
-    {
-        QTest::addColumn<Action>("edit");
-        QTest::newRow("Edit Dictionary") << Action(
-            [](Form1 &window) { QTest::mouseClick(Button(window, "Command6"), Qt::LeftButton); });
-        QTest::newRow("Edit > Edit Vocabulary File") << Action(
-            [](Form1 &window) { ChooseMenuItem(window, Menu(window, "e1"), Item(window, "evf")); });
-        QTest::newRow("Ctrl+E in Text1") << Action([](Form1 &window) {
-            Box(window, "Text1")->setFocus();
-            QTest::keyClick(Box(window, "Text1"), Qt::Key_E, Qt::ControlModifier);
-        });
-        QTest::newRow("Ctrl+E in Text2") << Action([](Form1 &window) {
-            Box(window, "Text2")->setFocus();
-            QTest::keyClick(Box(window, "Text2"), Qt::Key_E, Qt::ControlModifier);
-        });
-    }
+    void editorStartsOnTheFileAndIsNotWaitedFor_data() { AddEditVocabularyFileRows(); }
     void editorStartsOnTheFileAndIsNotWaitedFor()
     {
         QFETCH(Action, edit);

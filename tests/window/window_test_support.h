@@ -146,6 +146,9 @@ protected:
     std::optional<Form1> window_;
 };
 
+// Something done to the window, a row of a data-driven test.
+using Action = std::function<void(Form1 &)>;
+
 // Opens menu from the menu bar with the mouse and clicks item in it.
 inline void ChooseMenuItem(Form1 &window, QMenu *menu, QAction *item)
 {
@@ -174,4 +177,25 @@ inline void WhenBoxShows(std::function<void(QMessageBox &)> handle)
     poll->start();
 }
 
+// The rows of a test of the text editor, in a column "edit": the four ways to it, the button
+// "Edit Dictionary", Edit > Edit Vocabulary File, and Ctrl+E in either box.
+inline void AddEditVocabularyFileRows()
+{
+    QTest::addColumn<Action>("edit");
+    QTest::newRow("Edit Dictionary") << Action(
+        [](Form1 &window) { QTest::mouseClick(Button(window, "Command6"), Qt::LeftButton); });
+    QTest::newRow("Edit > Edit Vocabulary File") << Action(
+        [](Form1 &window) { ChooseMenuItem(window, Menu(window, "e1"), Item(window, "evf")); });
+    QTest::newRow("Ctrl+E in Text1") << Action([](Form1 &window) {
+        Box(window, "Text1")->setFocus();
+        QTest::keyClick(Box(window, "Text1"), Qt::Key_E, Qt::ControlModifier);
+    });
+    QTest::newRow("Ctrl+E in Text2") << Action([](Form1 &window) {
+        Box(window, "Text2")->setFocus();
+        QTest::keyClick(Box(window, "Text2"), Qt::Key_E, Qt::ControlModifier);
+    });
+}
+
 } // namespace kelu::testing
+
+Q_DECLARE_METATYPE(kelu::testing::Action)
