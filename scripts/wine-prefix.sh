@@ -18,9 +18,5 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
     /usr/lib/wine/wineserver -w
     touch "$WINEPREFIX/.ready"
 fi
-# One server and one desktop for the whole run, started before the tests: programs that start
-# together while none runs yet can wait on each other for good, and whatever a test's program
-# starts on the side would keep its output open, and the test running, until it ends.
-/usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null
-/usr/lib/wine/wine64 explorer.exe /desktop=Default,1280x1000 >/dev/null 2>&1 </dev/null &
-/usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+# One server and one desktop for the whole run, started before the tests.
+bash "$(dirname "${BASH_SOURCE[0]}")/wine-start.sh"

@@ -32,6 +32,5 @@ unshare -m bash -c '
 status=$?
 rm -f "$drive"
 # The server and the desktop for the rest of the run, as scripts/wine-prefix.sh left them.
-/usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null
-/usr/lib/wine/wine64 explorer.exe /desktop=Default,1280x1000 >/dev/null 2>&1 </dev/null &
+"$here/wine-start.sh"
 exit $status
