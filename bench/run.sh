@@ -88,15 +88,9 @@ seconds() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
-# min, median and max of the numbers on standard input, each times scale (default 1).
-spread() {
-    sort -g | awk -v scale="${1:-1}" '{ v[NR] = $1 * scale } END {
-        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "min %6.2f  median %6.2f  max %6.2f", v[1], m, v[NR] }'
-}
-
-# The median alone, to the nearest whole number.
-median() { spread "$@" | awk '{ printf "%.0f", $4 }'; }
+source bench/summary.sh
+# min, median and max in columns, each times scale (default 1).
+spread() { summary "${1:-1}" %6.2f; }
 
 # The yardsticks: the lines of FILE that hold TEXT, letter case ignored, in the C locale.
 grep_count() { LC_ALL=C grep -c -i -F "$1" "$2" || true; }

@@ -648,7 +648,7 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
     const Chunks chunks(text);
     const TextMatcher &matcher = text.matcher;
     // The empty text is in every text that is not empty: it may start anywhere.
-    const std::uint64_t anywhere = text.matcher.Folded().empty() ? ~std::uint64_t {0} : 0;
+    const std::uint64_t anywhere = matcher.Folded().empty() ? ~std::uint64_t {0} : 0;
     const bool searching = !text.neverInUsualText;
     // Chunks before it are classified whole, with the look-ahead of the search text's last byte.
     const std::size_t reach = kChunk + text.lastOffset;
@@ -663,7 +663,6 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
     // line end would; when the bytes fill their last chunk, that end has a chunk of its own.
     for (std::size_t base = 0; base <= size; base += kChunk) {
         ChunkMasks m;
-        ChunkCheck check;
         // With the empty text, every chunk that holds a text holds a possible start.
         const bool stopped = !lineMatches && !anywhere
             && (searching
@@ -674,7 +673,7 @@ UsualScan ScanWith(const SearchText &text, std::string_view bytes)
                 break;
             m = Classify(chunks, text, bytes, base, searching);
         }
-        check = Check<Chunks>(m, state);
+        const ChunkCheck check = Check<Chunks>(m, state);
         const std::uint64_t usual = check.Usual();
         const std::uint64_t opens = check.LineOpens();
 

@@ -30,8 +30,8 @@ constexpr std::size_t kLargestWrite = INT_MAX / 2;
 #ifndef _WIN32
 
 // Every opening: never a controlling terminal, never inherited by the text editor the window
-// starts, never waiting for the other end of a pipe or for a device to be ready.
-constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// starts.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY;
 
 // Holds SIGXFSZ back from the calling thread while it lives and takes back one that a write
 // raised meanwhile, so that a write beyond the file size limit fails with EFBIG alone, even in
@@ -268,7 +268,8 @@ int FlushFolderOf(const char *)
 int WritableFile::OpenForAppend(const char *path)
 {
     Close();
-    constexpr int kAppend = O_RDWR | O_APPEND | kOpenFlags;
+    // Non-blocking, so as never to wait for the other end of a pipe or for a device to be ready.
+    constexpr int kAppend = O_RDWR | O_APPEND | O_NONBLOCK | kOpenFlags;
     // An existing file is opened as it is and a missing one created exclusively, so that only
     // a file this call made is ever removed again; one that comes or goes in between is tried
     // afresh. A dangling link fails both ways every time: its target is created then.
@@ -320,7 +321,6 @@ int WritableFile::CreateNew(const char *path)
     fd_ = open(path, O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd_ < 0)
         return OpenError(errno);
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     created_ = true;
     sizeAtOpening_ = 0;
     return 0;

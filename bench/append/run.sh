@@ -46,14 +46,7 @@ if [ -z "$dir" ]; then
     trap 'rm -rf "$dir"' EXIT
 fi
 
-# Prints "min M  median M  max M" of the numbers on standard input, one a line, each times
-# scale, with that many decimals.
-summary() {
-    sort -g | awk -v scale="$1" -v decimals="$2" '{ v[NR] = $1 * scale }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              f = "%." decimals "f"
-              printf "min " f "  median " f "  max " f "\n", v[1], m, v[NR] }'
-}
+source bench/summary.sh
 
 with_flush() { "$append" "$count" "$dir"; }
 without_flush() { LD_PRELOAD="$no_flush" "$append" "$count" "$dir"; }
@@ -72,6 +65,6 @@ for i in $(seq "$runs"); do
     without_times+="$(awk -v t="$o" -v n="$count" 'BEGIN { print t / n }')"$'\n'
     ratios+="$(awk -v w="$w" -v o="$o" 'BEGIN { print w / o }')"$'\n'
 done
-echo "   ratio with / without the flush: $(printf '%s' "$ratios" | summary 1 0)"
-echo "   one add with the flush, ms:     $(printf '%s' "$with_times" | summary 1000 2)"
-echo "   one add without, ms:            $(printf '%s' "$without_times" | summary 1000 4)"
+echo "   ratio with / without the flush: $(printf '%s' "$ratios" | summary 1 %.0f)"
+echo "   one add with the flush, ms:     $(printf '%s' "$with_times" | summary 1000 %.2f)"
+echo "   one add without, ms:            $(printf '%s' "$without_times" | summary 1000 %.4f)"

@@ -12,6 +12,7 @@
 // not showing its first line, or scrolling past its last, when the search ends.
 #include "form1.h"
 #include "messages.h"
+#include "vocabulary_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +67,7 @@ bool WriteVocabulary(const QString &folder, int count)
         return false;
     std::string bytes;
     for (int i = 1; i <= count; ++i)
-        bytes += "\"kelu tavo " + std::to_string(i) + "\",\"" + Meaning(i) + "\"\r\n";
+        bytes += EntryLine("kelu tavo " + std::to_string(i), Meaning(i));
     return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 

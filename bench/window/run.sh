@@ -30,12 +30,7 @@ source scripts/xserver.sh
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-# Prints "min M  median M  max M" of the numbers on standard input, one a line.
-summary() {
-    sort -g | awk '{ v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "min %.2f  median %.2f  max %.2f\n", v[1], m, v[NR] }'
-}
+source bench/summary.sh
 
 # The wall-clock time of one run of the program named, in milliseconds; fails when it does.
 run_ms() {
