@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #ifdef _WIN32
+#ifndef NOMINMAX // MinGW's C++ library may have asked for it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <csignal>
@@ -166,7 +168,6 @@ int WritableFile::OpenForAppend(const char *path)
         return LastError();
     handle_ = handle;
 
-    LARGE_INTEGER size {};
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         Close();
         return kNotARegularFile;
@@ -180,6 +181,7 @@ int WritableFile::OpenForAppend(const char *path)
     turn.Offset = 0xFFFFFFFE;
     turn.OffsetHigh = 0x7FFFFFFF;
     LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn);
+    LARGE_INTEGER size {};
     if (!GetFileSizeEx(handle, &size)) {
         const int error = LastError();
         Close();
