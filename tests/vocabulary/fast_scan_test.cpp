@@ -156,18 +156,26 @@ public:
     {
     }
 
+    // A usual entry. Built by appending: GCC 12 warns wrongly (-Wrestrict) on a chain of +.
+    std::string Entry(const std::string &phrase, const std::string &meaning)
+    {
+        std::string entry(1, '"');
+        entry.append(phrase).append("\",\"").append(meaning).append(1, '"').append(LineEnd());
+        return entry;
+    }
+
     std::string Make(std::size_t size)
     {
         std::string bytes;
         while (bytes.size() < size) {
             if (Chance(75))
-                bytes += "\"" + Text(40) + "\",\"" + Text(80) + "\"" + LineEnd();
+                bytes += Entry(Text(40), Text(80));
             else if (Chance(80))
                 bytes += Pick(kFragments);
             else if (Chance(50))
                 bytes += Noise(Below(24));
             else
-                bytes += "\"" + Text(3000) + "\",\"" + Text(10) + "\"" + LineEnd();
+                bytes += Entry(Text(3000), Text(10));
         }
         if (Chance(30))
             bytes.resize(bytes.size() - Below(std::min<std::size_t>(bytes.size(), 30)));
@@ -289,7 +297,8 @@ TEST_F(FastAndPlainPaths, AgreeWhereEntriesCrossTheBlockBoundary)
                 const std::size_t start = VocabularyReader::kBlockSize - before;
                 while (bytes.size() + filler.size() + 12 < start)
                     bytes += filler;
-                bytes += "\"" + std::string(start - bytes.size() - 9, 'x') + "\",\"y\"\r\n";
+                bytes += '"';
+                bytes.append(start - bytes.size() - 8, 'x').append("\",\"y\"\r\n");
                 bytes += line + filler + line;
                 WriteBytes(kVocabularyFileName, bytes);
                 ExpectSameListings({"kelu", "y", "n\""},
